@@ -44,6 +44,8 @@ struct CompletionState {
     int selLength = 0;  // selected characters after the caret
     bool shown = false; // CompletionShown after the run
 };
+// Whether a change of the field runs the completion: allowed, the option checked and at least 3 characters.
+bool CompletionRuns(bool completionAllowed, bool autocompletar, const QByteArray& text);
 // Completion of the field from the contact list; the caller checks CompletionAllowed, the option and the length.
 CompletionState Complete(const QByteArray& text, int caret, const ContactList& contacts, bool shownBefore);
 

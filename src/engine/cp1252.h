@@ -14,4 +14,6 @@ QChar toUnicode(unsigned char byte);
 } // namespace Cp1252
 
 // A UTF-8 source literal as Windows-1252 bytes.
-inline QByteArray W(const char* utf8) { return Cp1252::fromUnicode(QString::fromUtf8(utf8)); }
+inline QByteArray W(const char* utf8) {
+    return Cp1252::fromUnicode(QString::fromUtf8(utf8));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Everything the engine asks of the person or shows them. The main window, the command-line tool and the tests
+// each provide one. Texts are Windows-1252 bytes.
+class Frontend {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+
+    virtual ~Frontend() = default;
+
+    // What the window currently holds.
+    virtual QByteArray messageText() const = 0; // line breaks as CR LF
+    virtual QByteArray recipientText() const = 0;
+    virtual QByteArray windowCaption() const = 0; // carries the operator as " -Name-"
+
+    // State the engine changed; the engine keeps the values, the frontend shows them.
+    virtual void stateChanged() = 0;
+
+    virtual void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
+    virtual bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
+    // Returns false when cancelled.
+    virtual bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) = 0;
+    // Modal: returns when the person closed it.
+    virtual void showDebug(const QByteArray& text) = 0;
+    virtual void openConfiguration(int page) = 0;
+    virtual void setTrayAnimation(bool running) = 0;
+    // Called after an outcome when the option asks for it.
+    virtual void bringToFront() = 0;
+    virtual void playSound(const QString& path) = 0;
+    virtual bool openUrl(const QByteArray& url) = 0;
+};

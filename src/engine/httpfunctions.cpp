@@ -1,0 +1,316 @@
+#include "httpfunctions.h"
+
+#include "cp1252.h"
+
+#include <utility>
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+void appendPercentHex(QByteArray& out, unsigned char byte) {
+    out.append('%');
+    out.append(kHexDigits[byte >> 4]);
+    out.append(kHexDigits[byte & 0x0F]);
+}
+
+// Positions below 1 behave as the first character, as the callers' 1-based arithmetic expects.
+int clampStart(int start) {
+    return start < 1 ? 1 : start;
+}
+
+// Characters in [from, to) of a 1-based text; from and to are positions, to exclusive.
+QByteArray slice(const QByteArray& text, int from, int to) {
+    if (to <= from)
+        return QByteArray();
+    return text.mid(from - 1, to - from);
+}
+
+} // namespace
+
+int PosFrom(const QByteArray& needle, const QByteArray& text, int start) {
+    start = clampStart(start);
+    if (needle.isEmpty() || start > text.size())
+        return 0;
+    const qsizetype p = text.indexOf(needle, start - 1);
+    return p < 0 ? 0 : int(p) + 1;
+}
+
+QByteArray TextBetween(const QByteArray& start, const QByteArray& end, const QByteArray& text) {
+    const int s = PosFrom(start, text, 1);
+    if (s <= 0)
+        return QByteArray();
+    const int from = s + int(start.size());
+    const int e = PosFrom(end, text, from);
+    if (e <= 0)
+        return QByteArray();
+    return slice(text, from, e);
+}
+
+QByteArray TextBetweenFrom(const QByteArray& start, const QByteArray& end, const QByteArray& text, int position) {
+    position = clampStart(position);
+    int s = PosFrom(start, text, position);
+    if (start.isEmpty())
+        s = position;
+    else if (s <= 0)
+        return QByteArray();
+    const int from = s + int(start.size());
+    const int e = PosFrom(end, text, from);
+    if (e <= 0)
+        return QByteArray();
+    return slice(text, from, e);
+}
+
+QByteArray TextBefore(const QByteArray& marker, const QByteArray& text, int position) {
+    position = clampStart(position);
+    const int e = PosFrom(marker, text, position);
+    if (e > 0)
+        return slice(text, position, e);
+    return text;
+}
+
+int LastCharPos(char c, const QByteArray& text, int limit) {
+    if (limit == 0 || limit > text.size())
+        limit = int(text.size());
+    if (limit <= 0)
+        return 0;
+    const qsizetype p = text.lastIndexOf(c, limit - 1);
+    return p < 0 ? 0 : int(p) + 1;
+}
+
+QByteArray ExtractCookies(const QByteArray& answer) {
+    static const QByteArray kHeader("set-cookie:");
+    const QByteArray lower = AsciiLower(answer);
+    const qsizetype size = answer.size();
+    QByteArray result;
+    // 0-based from here on. The next CR LF and ";" are cached so that a page with few of them is not rescanned
+    // for every header.
+    qsizetype from = 0;
+    qsizetype lineEnd = -2;
+    qsizetype semicolon = -2;
+    while (true) {
+        const qsizetype m = lower.indexOf(kHeader, from);
+        if (m < 0)
+            break;
+        // Skip the blanks after the header name; a header written without one keeps its first character.
+        from = m + kHeader.size();
+        while (from < size && (answer.at(from) == ' ' || answer.at(from) == '\t'))
+            ++from;
+        if (lineEnd != -1 && lineEnd < from)
+            lineEnd = answer.indexOf("\r\n", from);
+        const qsizetype stop = lineEnd < 0 ? size : lineEnd;
+        if (stop <= from)
+            continue; // empty value: nothing to send back
+        if (semicolon != -1 && semicolon < from)
+            semicolon = answer.indexOf(';', from);
+        // The search goes on after the part taken, so a header name inside a taken value is not read twice and
+        // the result never outgrows the answer.
+        if (semicolon >= 0 && semicolon < stop) {
+            result.append(answer.constData() + from, semicolon - from + 1);
+            from = semicolon + 1;
+        } else {
+            // A value without attributes is separated from the next like the others.
+            result.append(answer.constData() + from, stop - from);
+            result.append(';');
+            from = stop;
+        }
+        result.append(' ');
+    }
+    result = result.trimmed();
+    if (result.endsWith(';'))
+        result.chop(1);
+    return result;
+}
+
+QByteArray FieldValue(const QByteArray& page, const QByteArray& name) {
+    const QByteArray copy = LocaleLower(page);
+    const QByteArray lname = LocaleLower(name);
+    int a = PosFrom("name=" + lname, copy, 1);
+    if (a == 0)
+        a = PosFrom("name=\"" + lname + '"', copy, 1);
+    if (a == 0)
+        a = PosFrom("name='" + lname + '\'', copy, 1);
+    if (a == 0)
+        return QByteArray();
+
+    // The first value attribute after the name wins, quoted or not.
+    const qsizetype q = copy.indexOf("value=", a - 1);
+    if (q < 0)
+        return QByteArray();
+    qsizetype start = q + 6;
+    qsizetype end = -1;
+    const char quote = start < copy.size() ? copy.at(start) : '\0';
+    if (quote == '"' || quote == '\'') {
+        ++start;
+        end = copy.indexOf(quote, start);
+    } else {
+        for (qsizetype i = start; i < copy.size(); ++i) {
+            const char ch = copy.at(i);
+            if (ch == '"' || ch == '\'' || ch == '>') {
+                end = i;
+                break;
+            }
+        }
+    }
+    if (end < 0)
+        return QByteArray();
+    return page.mid(start, end - start);
+}
+
+QByteArray ReplaceMap(QByteArray text, const QByteArray& map) {
+    const QByteArray lowered = AsciiLower(map);
+
+    // Read up to 26 pairs; a from-text that is not exactly one character never matches.
+    QByteArray to[26];
+    int pairCount = 0;
+    int byteToPair[256];
+    for (int& p : byteToPair)
+        p = -1;
+    qsizetype i = 1; // the leading "|" is skipped unread
+    while (pairCount < 26 && i < lowered.size()) {
+        const qsizetype comma = lowered.indexOf(',', i);
+        if (comma < 0)
+            break;
+        qsizetype bar = lowered.indexOf('|', comma + 1);
+        if (bar < 0)
+            bar = lowered.size();
+        const QByteArray fromText = lowered.mid(i, comma - i);
+        to[pairCount] = lowered.mid(comma + 1, bar - comma - 1);
+        if (fromText.size() == 1) {
+            const unsigned char b = static_cast<unsigned char>(fromText.at(0));
+            if (byteToPair[b] < 0)
+                byteToPair[b] = pairCount; // the earlier pair wins
+        }
+        ++pairCount;
+        i = bar + 1;
+    }
+    if (pairCount == 0)
+        return text;
+
+    // One pass into a new buffer: inserted texts are never rescanned.
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 4);
+    for (const char ch : std::as_const(text)) {
+        const int p = byteToPair[static_cast<unsigned char>(ch)];
+        if (p < 0)
+            out.append(ch);
+        else
+            out.append(to[p]);
+    }
+    return out;
+}
+
+const QByteArray& SamsungTextMap() {
+    static const QByteArray map = W("| ,+|+,%2B|&,%26|€,E|Ñ,]|ñ,}|¿,?|¡,!|[,(|],)|{,(|},)|á,a|é,e|í,i|ó,o|ú,u|"
+                                    "Á,A|É,E|Í,I|Ó,O|Ú,U|´,'|`,'|");
+    return map;
+}
+
+const QByteArray& AccentMap() {
+    static const QByteArray map = W("|á,a|é,e|í,i|ó,o|ú,u|Á,A|É,E|Í,I|Ó,O|Ú,U|");
+    return map;
+}
+
+QByteArray CadenaEscape(const QByteArray& text, bool utf8) {
+    QByteArray out;
+    out.reserve(text.size() * 3);
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '.' || c == '@' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            out.append(ch);
+        } else if (c == ' ') {
+            out.append('+');
+        } else if (c < 128 || !utf8) {
+            appendPercentHex(out, c);
+        } else {
+            // The byte read as U+0080..U+00FF: the bits of 110000xx 10xxxxxx.
+            appendPercentHex(out, static_cast<unsigned char>(0xC0 | (c >> 6)));
+            appendPercentHex(out, static_cast<unsigned char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+QByteArray IntToBin(int value, int n) {
+    if (n <= 0)
+        return QByteArray();
+    const quint32 bits = static_cast<quint32>(value);
+    QByteArray out(n, '0');
+    for (int i = 0; i < n && i < 32; ++i) {
+        if ((bits >> i) & 1u)
+            out[n - 1 - i] = '1';
+    }
+    return out;
+}
+
+QByteArray BinToHex(const QByteArray& digits) {
+    for (const char ch : digits) {
+        if (ch != '0' && ch != '1')
+            return QByteArray();
+    }
+    const qsizetype pad = (4 - digits.size() % 4) % 4;
+    const QByteArray padded = QByteArray(pad, '0') + digits;
+    QByteArray out;
+    out.reserve(padded.size() / 4);
+    for (qsizetype i = 0; i < padded.size(); i += 4) {
+        int v = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            v = v * 2 + (padded.at(i + k) - '0');
+        out.append(kHexDigits[v]);
+    }
+    return out;
+}
+
+QByteArray BoolText(bool flag) {
+    return flag ? QByteArray("true") : QByteArray("false");
+}
+
+bool TextToBool(const QByteArray& text) {
+    return text.toUpper() == "TRUE";
+}
+
+QByteArray AsciiLower(QByteArray text) {
+    for (char& ch : text) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = char(ch + ('a' - 'A'));
+    }
+    return text;
+}
+
+QByteArray LocaleLower(QByteArray text) {
+    for (char& ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            ch = char(c + 0x20);
+        else if (c == 0x8A || c == 0x8C || c == 0x8E)
+            ch = char(c + 0x10);
+        else if (c == 0x9F)
+            ch = char(0xFF);
+    }
+    return text;
+}
+
+QByteArray FormValue(const QByteArray& value) {
+    QByteArray out;
+    out.reserve(value.size() + value.size() / 8);
+    for (const char ch : value) {
+        switch (ch) {
+        case '\r':
+        case '\n':
+        case '%':
+        case '&':
+        case '=':
+        case '+':
+        case '#':
+        case '?':
+            appendPercentHex(out, static_cast<unsigned char>(ch));
+            break;
+        case ' ':
+            out.append('+');
+            break;
+        default:
+            out.append(ch);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,70 @@
+#include "requestbuilder.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+bool proxyPort(const QByteArray& text, int& port) {
+    bool ok = false;
+    const int p = text.trimmed().toInt(&ok, 10);
+    if (!ok || p < 1 || p > 65535)
+        return false;
+    port = p;
+    return true;
+}
+
+} // namespace
+
+BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& target) {
+    if (proxy.enabled) {
+        int port = 0;
+        if (proxy.host.isEmpty() || proxy.port.isEmpty() || !proxyPort(proxy.port, port))
+            return BuildStatus::ProxyNotConfigured;
+        target.host = proxy.host;
+        target.port = port;
+        rec.Path = "http://" + rec.HostHeader + "/" + rec.Path.mid(1);
+    } else {
+        target.host = rec.ConnectHost;
+        target.port = rec.Port;
+    }
+
+    QByteArray t;
+    t.reserve(256 + rec.Body.size());
+    t += rec.Method + rec.Path + rec.Version + "\r\n";
+    t += "Accept: */*\r\n";
+    t += "Accept-Language: es\r\n";
+    if (!rec.ExtraHeader.isEmpty())
+        t += rec.ExtraHeader + "\r\n";
+    t += "User-Agent: Mozilla/5.0\r\n";
+    t += "Host: " + rec.HostHeader + "\r\n";
+    if (proxy.enabled && (!proxy.login.isEmpty() || !proxy.password.isEmpty()))
+        t += "Proxy-Authorization: Basic " + (proxy.login + ":" + proxy.password).toBase64() + "\r\n";
+    t += rec.KeepAlive ? "Connection: Keep-Alive\r\n" : "Connection: Close\r\n";
+    if (!rec.Referer.isEmpty())
+        t += "Referer: " + rec.Referer + "\r\n";
+    if (!rec.Cookie.isEmpty())
+        t += "Cookie: " + rec.Cookie + "\r\n";
+    t += "Cache-control: no-cache\r\n";
+    if (!rec.Body.isEmpty()) {
+        t += rec.Multipart ? QByteArray("Content-Type: multipart/form-data; boundary=") + kMultipartBoundary + "\r\n"
+                           : QByteArray("Content-Type: application/x-www-form-urlencoded\r\n");
+    }
+    rec.Multipart = false;
+    rec.KeepAlive = false;
+    if (!rec.Body.isEmpty())
+        t += "Content-Length: " + QByteArray::number(rec.Body.size()) + "\r\n";
+    t += "\r\n";
+    t += rec.Body;
+    rec.BuiltText = t;
+    return BuildStatus::Ok;
+}
+
+QByteArray RandomWord() {
+    static const char vowels[] = "aeiou";
+    QRandomGenerator* rng = QRandomGenerator::global();
+    const int n = 3 + int(rng->bounded(4));
+    QByteArray word;
+    for (int i = 1; i <= n; ++i)
+        word += (i % 2 == 1) ? char('a' + rng->bounded(25)) : vowels[rng->bounded(5)];
+    return word;
+}

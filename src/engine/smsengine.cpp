@@ -1,0 +1,508 @@
+#include "smsengine.h"
+
+#include "cp1252.h"
+#include "httpfunctions.h"
+#include "requestbuilder.h"
+
+#include "gateways/servicepages.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <exception>
+
+namespace {
+
+const QByteArray kTitle = "Tarvelo";
+
+} // namespace
+
+MailResult CheckMailAnswer(const QByteArray& answer) {
+    if (answer.contains("250 2.5.0 Ok.") || answer.contains("250 Mail queued for delivery"))
+        return MailResult::Sent;
+    if (answer.contains("unknown or illegal alias"))
+        return MailResult::UnknownAlias;
+    return MailResult::NotSent;
+}
+
+SmsEngine::SmsEngine(Frontend& frontend, ConnectionFactory factory)
+    : m_frontend(frontend), m_factory(std::move(factory)), m_gateways(GatewayRegistry::withAllGateways()) {
+    m_timer1.setInterval(10000);
+    m_timerVel.setInterval(1000);
+    connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
+    connect(&m_timerVel, &QTimer::timeout, this, &SmsEngine::TimerVelTimer);
+}
+
+SmsEngine::~SmsEngine() {
+    endExchange();
+}
+
+void SmsEngine::setStatus(const QByteArray& text) {
+    view.status = text;
+    changed();
+}
+
+void SmsEngine::setProgress(int percent) {
+    view.progress = qBound(0, percent, 100);
+    changed();
+}
+
+// ---- Send cycle -------------------------------------------------------------------------------------------------
+
+void SmsEngine::BotonEnviarClick() {
+    if (!view.enviarEnabled)
+        return;
+    Step = 1;
+    UpdateMode = false;
+    m_timer1.stop();
+    m_timerVel.stop();
+
+    if (!PointsOnly) {
+        const QByteArray message = m_frontend.messageText();
+        if (message.isEmpty()) {
+            m_frontend.messageBox(W("No se puede mandar un SMS vacío"), kTitle, Frontend::Icon::Error);
+            return;
+        }
+        if (view.maxLength > 0 && message.size() > view.maxLength) {
+            m_frontend.messageBox("No puedes enviar tantos caracteres", kTitle, Frontend::Icon::Error);
+            return;
+        }
+        const int index = catalogue.ServidorElegido();
+        const int numberClass = index >= 0 ? catalogue.at(index).tag : 0;
+        const NumberCheck check =
+            TelefValido(m_frontend.recipientText(), numberClass, index, Telefono, Recipient, [this] {
+                return m_frontend.askYesNo(
+                    W("Este servidor no envía a móviles españoles. ¿Deseas realizar el envío de todas formas?"), kTitle,
+                    Frontend::Icon::Warning);
+            });
+        if (check == NumberCheck::Abandoned) {
+            BotonPararClick();
+            return;
+        }
+        if (check == NumberCheck::Invalid) {
+            m_frontend.messageBox(W("El número de teléfono no es válido"), kTitle, Frontend::Icon::Error);
+            BotonPararClick();
+            return;
+        }
+        const QByteArray op = TextBetween("-", "-", m_frontend.windowCaption());
+        if (!op.isEmpty() && index >= 0 && !catalogue.at(index).caption.contains(op) &&
+            catalogue.at(index).name != "MenuServidor10") {
+            const QByteArray question = W("Según el prefijo, el móvil al que intentas enviar es ") + op +
+                                        W(" .Este Servidor no soporta SMS a dicha compañía\r\n¿Deseas realizar el "
+                                          "envío de todas formas?");
+            if (!m_frontend.askYesNo(question, kTitle, Frontend::Icon::Error))
+                return;
+        }
+        AddToHistory(RecipientHistory, m_frontend.recipientText());
+    }
+
+    view.enviarEnabled = false;
+    view.pararEnabled = true;
+    view.status = "Conectando...";
+    view.progress = 5;
+    view.trayAnimated = true;
+    m_frontend.setTrayAnimation(true);
+    ServiceName = view.panServer;
+    if (!PointsOnly) {
+        view.mensajeEnabled = false;
+        view.telefEnabled = false;
+    }
+    changed();
+    startService();
+}
+
+void SmsEngine::startService() {
+    Gateway* gateway = m_gateways.find(ServiceName);
+    if (!gateway)
+        return; // a name in no row starts nothing; Parar ends the send
+    if (!gateway->accountSection().isEmpty() && !checkAccount(gateway->accountSection()))
+        return;
+    m_guardHost = gateway->record(*this).HostHeader;
+    try {
+        gateway->Envia(*this);
+    } catch (const std::exception&) {
+        // A first step that fails before it connects still ends the send with a report.
+        if (view.pararEnabled)
+            guardFailure();
+    }
+}
+
+bool SmsEngine::checkAccount(const QString& section) {
+    if (!accounts.selectedUser(section).isEmpty() && !accounts.selectedPassword(section).isEmpty())
+        return true;
+    m_frontend.messageBox(W("¡Falta el usuario y la contraseña para este servidor!"), W("Falta Identificación"),
+                          Frontend::Icon::Error);
+    BotonPararClick();
+    m_frontend.openConfiguration(2);
+    return false;
+}
+
+void SmsEngine::BtnPuntosClick() {
+    if (!view.enviarEnabled || !view.puntosEnabled)
+        return;
+    PointsOnly = true;
+    BotonEnviarClick();
+}
+
+void SmsEngine::MenuEnvioClick() {
+    if (view.enviarEnabled)
+        BotonEnviarClick();
+}
+
+void SmsEngine::MenuParoClick() {
+    if (view.pararEnabled)
+        BotonPararClick();
+}
+
+void SmsEngine::BotonPararClick() {
+    Step = 1;
+    PointsOnly = false;
+    AnswerHandled = true;
+    m_timerVel.stop();
+    view.mensajeEnabled = true;
+    view.telefEnabled = true;
+    endExchange();
+    view.status = idleText();
+    view.pararEnabled = false;
+    view.enviarEnabled = true;
+    view.progress = 0;
+    view.trayAnimated = false;
+    m_frontend.setTrayAnimation(false);
+    changed();
+    Q_EMIT sendFinished();
+}
+
+void SmsEngine::Enviado(bool ok, bool ownText, const QByteArray& detail) {
+    endExchange();
+    view.progress = 100;
+    view.pararEnabled = false;
+    view.enviarEnabled = true;
+    Step = 1;
+    PointsOnly = false;
+    view.trayAnimated = false;
+    m_frontend.setTrayAnimation(false);
+    view.mensajeEnabled = true;
+    view.telefEnabled = true;
+    changed();
+
+    if (options.BringToFront)
+        m_frontend.bringToFront();
+
+    if (detail.startsWith("SOLOMENSAJE|")) {
+        const QByteArray text = detail.mid(12);
+        setStatus(text);
+        m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
+    } else if (ok) {
+        ++view.sent;
+        playSound(true);
+        setStatus("Mensaje Enviado :)" + detail);
+        if (options.SaveLog)
+            addLogRow();
+        if (!ownText)
+            m_frontend.messageBox(W("¡¡Mensaje enviado con éxito al servidor SMS!!") + detail, kTitle,
+                                  Frontend::Icon::Information);
+    } else {
+        ++view.notSent;
+        playSound(false);
+        setStatus(ownText && !detail.isEmpty() ? detail : "Mensaje No Enviado :(" + detail);
+        if (!ownText)
+            m_frontend.messageBox(W("¡¡Mensaje NO enviado al servidor SMS!!") + detail, kTitle, Frontend::Icon::Error);
+        else if (!detail.isEmpty())
+            m_frontend.messageBox(detail, kTitle, Frontend::Icon::Error);
+    }
+    m_timer1.start();
+    Q_EMIT sendFinished();
+}
+
+void SmsEngine::playSound(bool sent) {
+    const bool on = sent ? options.Sonido1 : options.Sonido2;
+    const QByteArray path = sent ? options.SonidoRuta1 : options.SonidoRuta2;
+    if (on && !path.isEmpty())
+        m_frontend.playSound(Cp1252::toUnicode(path));
+}
+
+void SmsEngine::addLogRow() {
+    if (Recipient.size() == 11 && Recipient.startsWith("34"))
+        Recipient = Recipient.mid(2);
+    const QByteArray message = m_frontend.messageText();
+    LogRow row;
+    row.Destinatario = Recipient;
+    row.Fecha = Cp1252::fromUnicode(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    row.Hora = Cp1252::fromUnicode(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+    row.Caracteres = QByteArray::number(message.size()).rightJustified(3, '0');
+    row.Server = view.panServer;
+    row.Mensaje = message;
+    sendLog.append(row);
+}
+
+void SmsEngine::Timer1Timer() {
+    if (UpdateMode)
+        return;
+    view.status = idleText();
+    view.progress = 0;
+    m_timer1.stop();
+    changed();
+}
+
+void SmsEngine::TimerVelTimer() {
+    ++DownloadSeconds;
+    const double speed = double(Answer.size()) / 1024.0 / double(DownloadSeconds);
+    setStatus("Descargando Tarvelo.exe " + Cp1252::fromUnicode(QLocale::system().toString(speed, 'f', 2)) + " KB/s");
+}
+
+// ---- Exchange driver --------------------------------------------------------------------------------------------
+
+void SmsEngine::pointAt(SmsObject& rec, const QString& endpoint) {
+    const Endpoint e = endpoints.get(endpoint);
+    rec.HostHeader = e.host;
+    rec.ConnectHost = e.connectHost();
+    rec.Port = endpoints.portFor(endpoint, 80);
+    rec.ExtraHeader.clear();
+    rec.Multipart = false;
+}
+
+bool SmsEngine::exchange(SmsObject& rec, int readLimit, const QByteArray& status) {
+    ProxySettings proxy;
+    proxy.enabled = options.UsarProxy;
+    proxy.host = options.ProxyHost;
+    proxy.port = options.ProxyPort;
+    proxy.login = options.ProxyUser;
+    proxy.password = options.ProxyPass;
+    TcpTarget target;
+    if (BuildRequest(rec, proxy, target) != BuildStatus::Ok) {
+        m_frontend.messageBox("No has configurado el proxy", kTitle, Frontend::Icon::Error);
+        BotonPararClick();
+        m_frontend.openConfiguration(4);
+        return false;
+    }
+    m_tcpHost = target.host;
+    m_tcpPort = target.port;
+    PendingRequest = rec.BuiltText;
+    ReadLimit = readLimit;
+    setStatus(status);
+    connectGuarded(rec);
+    return true;
+}
+
+void SmsEngine::connectGuarded(SmsObject& rec) {
+    endExchange();
+    const quint64 id = m_exchangeId;
+    m_guardHost = rec.HostHeader;
+    m_connection = m_factory();
+    Connection* c = m_connection.get();
+    connect(c, &Connection::connected, this, [this, id] { onConnected(id); });
+    connect(c, &Connection::received, this, [this, id](const QByteArray& chunk) { onReceived(id, chunk); });
+    connect(c, &Connection::closed, this, [this, id] { onClosed(id); });
+    connect(c, &Connection::failed, this, [this, id](const QString&) { onFailed(id); });
+    if (m_tcpPort < 1 || m_tcpPort > 65535) {
+        onFailed(id);
+        return;
+    }
+    c->open(m_tcpHost, quint16(m_tcpPort));
+}
+
+void SmsEngine::endExchange() {
+    ++m_exchangeId; // whatever the old connection still says is dropped
+    if (m_connection) {
+        m_connection->disconnect(this);
+        m_connection->abort();
+        m_connection.release()->deleteLater();
+    }
+}
+
+void SmsEngine::onConnected(quint64 id) {
+    if (id != m_exchangeId || !m_connection)
+        return;
+    if (ServiceName == "Correo Orange")
+        return;
+    AnswerHandled = false;
+    m_connection->write(PendingRequest);
+    Answer.clear();
+    if (Step == 2 && UpdateMode)
+        m_timerVel.start();
+}
+
+void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
+    if (id != m_exchangeId)
+        return;
+    Answer += chunk;
+    if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
+        setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
+    if (ReadLimit > 0 && Answer.size() > ReadLimit)
+        onClosed(id);
+}
+
+void SmsEngine::onClosed(quint64 id) {
+    if (id != m_exchangeId)
+        return;
+    if (Step == 2 && UpdateMode)
+        m_timerVel.stop();
+    endExchange();
+    Desconectar();
+}
+
+void SmsEngine::onFailed(quint64 id) {
+    if (id != m_exchangeId)
+        return;
+    endExchange();
+    guardFailure();
+}
+
+void SmsEngine::guardFailure() {
+    if (!view.pararEnabled)
+        return; // stopped by the person: nothing to report
+    Enviado(false, false, " Error al conectar con " + m_guardHost);
+    m_timer1.start();
+}
+
+void SmsEngine::Desconectar() {
+    if (AnswerHandled)
+        return;
+    AnswerHandled = true;
+    m_timerVel.stop();
+    if (DebugTrace) {
+        const quint64 id = m_exchangeId;
+        m_frontend.showDebug(PendingRequest + "\r\n" + Answer);
+        if (id != m_exchangeId || !view.pararEnabled)
+            return; // stopped while the trace was shown
+    }
+    try {
+        if (UpdateMode)
+            return; // the self-update reads its own answers
+        if (ServiceName == "Correo Orange") {
+            switch (CheckMailAnswer(Answer)) {
+            case MailResult::Sent:
+                Enviado(true, false, {});
+                break;
+            case MailResult::UnknownAlias:
+                m_frontend.messageBox(W("El teléfono destinatario del SMS parece no estar registrado en Correo "
+                                        "Orange.\r\nPara usar este servicio debe registrarse llamando al 222 "
+                                        "(llamada no gratuita)"),
+                                      kTitle, Frontend::Icon::Warning);
+                Enviado(false, true, {});
+                break;
+            case MailResult::NotSent:
+                Enviado(false, false, {});
+                break;
+            }
+            return;
+        }
+        if (Gateway* gateway = m_gateways.find(ServiceName))
+            gateway->Desconecta(*this);
+    } catch (const std::exception&) {
+        guardFailure();
+    }
+}
+
+// ---- Service selection ------------------------------------------------------------------------------------------
+
+void SmsEngine::PinchaMenu(int position) {
+    if (position < 0 || position >= catalogue.size())
+        return;
+    catalogue.check(position);
+    const CatalogueEntry& e = catalogue.at(position);
+    view.panServer = e.serviceName();
+    view.maxLength = e.limit();
+    catalogue.setSamsungOptionsVisible(false);
+    positionAccountEditor();
+    if (accountEditor.ComboCuentaChange(view.panServer))
+        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    changed();
+}
+
+void SmsEngine::menuServidorClick(int position) {
+    if (position < 0 || position >= catalogue.size())
+        return;
+    PinchaMenu(position);
+    const CatalogueEntry& e = catalogue.at(position);
+    view.puntosEnabled = e.puntos;
+    if (e.name == "MenuServidor3")
+        catalogue.setSamsungOptionsVisible(true);
+    changed();
+}
+
+void SmsEngine::selectServiceAtStart(const QByteArray& storedName) {
+    int position = catalogue.visiblePositionOf(storedName);
+    if (position < 0)
+        position = catalogue.positionOf("MenuServidor7");
+    menuServidorClick(position);
+}
+
+void SmsEngine::RevealServers(bool all) {
+    for (const QByteArray& name : catalogue.reveal(all))
+        accountEditor.offerService(Cp1252::toUnicode(name));
+    changed();
+}
+
+QByteArray SmsEngine::serviceUrl() const {
+    return ServicePageUrl(view.panServer, endpoints, accounts);
+}
+
+void SmsEngine::PanServerClick() {
+    const QByteArray url = serviceUrl();
+    if (!url.isEmpty())
+        m_frontend.openUrl(url);
+}
+
+// ---- Accounts ---------------------------------------------------------------------------------------------------
+
+void SmsEngine::PinchaMenuCuentas(int index, bool announce) {
+    if (!accountEditor.configDropDown || index < 0 || index > 9)
+        return;
+    accountEditor.popupChecked = index;
+    if (announce) {
+        positionAccountEditor();
+        accountEditor.cuentaPos = index;
+        if (accountEditor.ComboCuentaChange(view.panServer))
+            PinchaMenuCuentas(index, false);
+        view.status = "Cuenta (" + QByteArray::number(index + 1) + ") (" + accountEditor.popupCaptions[index] +
+                      ") activada para el servidor " + view.panServer;
+    }
+    m_timer1.start();
+    accountEditor.storeBoth();
+    changed();
+}
+
+void SmsEngine::ComboServerChanged(int position) {
+    accountEditor.storeBoth();
+    accountEditor.serverPos = position;
+    accountEditor.ComboServerChange();
+    if (accountEditor.ComboCuentaChange(view.panServer))
+        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    changed();
+}
+
+void SmsEngine::ComboCuentaChanged(int position) {
+    accountEditor.storeBoth();
+    accountEditor.cuentaPos = qBound(0, position, 9);
+    if (accountEditor.ComboCuentaChange(view.panServer))
+        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    changed();
+}
+
+void SmsEngine::positionAccountEditor() {
+    accountEditor.positionOn(view.panServer, false);
+}
+
+void SmsEngine::closeAccountEditor() {
+    accountEditor.storeBoth();
+    if (accountEditor.ComboCuentaChange(view.panServer))
+        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    accountEditor.positionOn(view.panServer, true);
+    changed();
+}
+
+QByteArray SmsEngine::registrationUrl() const {
+    const int row = accountEditor.row();
+    if (row < 0 || Accounts::Services().at(row) == QStringLiteral("SMS.ac"))
+        return {};
+    const QString section = AccountEditor::registrationEndpoint(row);
+    const QByteArray path = AccountEditor::registrationPath(row);
+    if (section == QStringLiteral("SamsungMiembros"))
+        return "https://" + endpoints.get(section).host + path; // the member host is reached over TLS
+    return EndpointRoot(endpoints, section.toLatin1().constData()) + path;
+}
+
+void SmsEngine::Label19Click() {
+    m_frontend.openUrl(registrationUrl());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <array>
+
+// The options that menus and the configuration window show and the engine reads. Defaults are those of a
+// fresh start.
+struct Options {
+    // Menu check items.
+    bool Tray = true;            // "Icono al lado del reloj"
+    bool SiempreVisible = false; // "Siempre visible"
+    bool Abreviar = true;        // "Abreviar mientras se escribe"
+    bool Autoactualizar = true;  // "Autoactualizar"
+    bool UsarProxy = false;      // "Usar Proxy"
+    bool SaveLog = false;        // "Guardar SMS enviados"
+    bool Autocompletar = true;   // "Autocompletar números de teléfono"
+
+    // Main window.
+    int Top = 0;
+    int Left = 0;
+    unsigned ColorFondo = 0;     // 0x00BBGGRR
+    unsigned ColorLetra = 65535; // yellow
+    QByteArray Skin;
+
+    // Configuration window.
+    bool CaseSensitive = true;
+    bool BringToFront = true;
+    std::array<QByteArray, 9> Frases;
+    QByteArray ProxyHost;
+    QByteArray ProxyPort;
+    QByteArray ProxyUser;
+    QByteArray ProxyPass;
+    QByteArray SonidoRuta1;
+    QByteArray SonidoRuta2;
+    bool Sonido1 = false;
+    bool Sonido2 = false;
+
+    // Samsung options.
+    bool SamsungRemitente = false;
+    bool SamsungProgramar = false;
+
+    // Send log window geometry.
+    int LogTop = 0;
+    int LogLeft = 0;
+    int LogHeight = 343;
+    int LogWidth = 619;
+};

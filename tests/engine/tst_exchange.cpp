@@ -1,0 +1,223 @@
+#include "engine/cp1252.h"
+#include "engine/smsengine.h"
+#include "fakeconnection.h"
+#include "probegateway.h"
+#include "scriptedfrontend.h"
+
+#include <QtTest>
+
+class TestExchange : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        ScriptedFrontend fe;
+        FakeNetwork net;
+        SmsEngine engine{fe, net.factory()};
+        ProbeGateway* probe = nullptr;
+
+        Rig() {
+            auto g = std::make_unique<ProbeGateway>();
+            probe = g.get();
+            engine.gateways().add(std::move(g));
+            engine.view.panServer = "Probe";
+            engine.PointsOnly = true; // skips the message checks: these tests are about the exchange
+        }
+        void start() { engine.BotonEnviarClick(); }
+    };
+
+private Q_SLOTS:
+    void readLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("chunks");
+        QTest::addColumn<int>("handledAfterChunks"); // -1: only when the server closes
+        QTest::addColumn<int>("answerLength");
+
+        QTest::newRow("limit 0 reads to the close") << 0 << QList<int>{700, 700} << -1 << 1400;
+        QTest::newRow("limit 1000, chunks of 700 stop after the second")
+            << 1000 << QList<int>{700, 700, 700} << 2 << 1400;
+        QTest::newRow("exactly the limit waits for the close") << 1000 << QList<int>{1000} << -1 << 1000;
+        QTest::newRow("one byte over the limit") << 1000 << QList<int>{1001} << 1 << 1001;
+    }
+
+    void readLimit() {
+        QFETCH(int, limit);
+        QFETCH(QList<int>, chunks);
+        QFETCH(int, handledAfterChunks);
+        QFETCH(int, answerLength);
+        Rig rig;
+        rig.probe->readLimit = limit;
+        rig.start();
+        FakeConnection* c = rig.net.last();
+        QVERIFY(c);
+        c->accept();
+        QCOMPARE(c->written, rig.engine.PendingRequest);
+        int delivered = 0;
+        for (int size : chunks) {
+            if (!c->aborted) {
+                c->deliver(QByteArray(size, 'x'));
+                ++delivered;
+            }
+            if (delivered == handledAfterChunks) {
+                QCOMPARE(rig.probe->answers.size(), 1);
+                QVERIFY(c->aborted); // the rest of the page is never read
+            }
+        }
+        if (handledAfterChunks < 0) {
+            QCOMPARE(rig.probe->answers.size(), 0);
+            c->peerClose();
+        }
+        QCOMPARE(rig.probe->answers.size(), 1);
+        QCOMPARE(rig.probe->answers.first().size(), answerLength);
+        // A late chunk of the finished exchange changes nothing.
+        c->deliver("late");
+        QCOMPARE(rig.engine.Answer.size(), answerLength);
+    }
+
+    void serverClosingAtOnceGivesEmptyAnswer() {
+        Rig rig;
+        rig.start();
+        rig.net.last()->accept();
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.probe->answers, QList<QByteArray>{QByteArray()});
+        QVERIFY(rig.engine.AnswerHandled);
+    }
+
+    void nextStepRunsOnAFreshConnection() {
+        Rig rig;
+        rig.probe->onAnswer = [](SmsEngine& e) {
+            if (e.Step == 1) {
+                e.Step = 2;
+                e.gateways().find("Probe")->Envia(e);
+            } else {
+                e.Enviado(true, true, {});
+            }
+        };
+        rig.start();
+        rig.net.last()->accept();
+        rig.net.last()->deliver("uno");
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.net.count(), 2);
+        rig.net.last()->accept();
+        QVERIFY(rig.net.last()->written.startsWith("GET /paso2 HTTP/1.0\r\n"));
+        rig.net.last()->deliver("dos");
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.probe->answers, (QList<QByteArray>{"uno", "dos"}));
+        QCOMPARE(rig.probe->steps, (QList<int>{1, 2}));
+        QCOMPARE(rig.engine.Step, 1);
+        QCOMPARE(rig.engine.view.sent, 1);
+    }
+
+    void unknownServiceStartsNothing() {
+        Rig rig;
+        rig.engine.view.panServer = "Desconocido";
+        rig.start();
+        QCOMPARE(rig.net.count(), 0);
+        QVERIFY(rig.engine.view.pararEnabled); // open until Parar
+        rig.engine.BotonPararClick();
+        QVERIFY(rig.engine.view.enviarEnabled);
+    }
+
+    void debugTraceShowsRequestAndAnswerBeforeDispatch() {
+        Rig rig;
+        rig.engine.DebugTrace = true;
+        int tracesAtDispatch = -1;
+        rig.probe->onAnswer = [&](SmsEngine&) { tracesAtDispatch = int(rig.fe.debugTexts.size()); };
+        rig.start();
+        rig.net.last()->accept();
+        rig.net.last()->deliver("HTTP/1.0 200 OK\r\n\r\nhola");
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.fe.debugTexts.size(), 1);
+        QCOMPARE(rig.fe.debugTexts.first(), rig.engine.PendingRequest + "\r\nHTTP/1.0 200 OK\r\n\r\nhola");
+        QCOMPARE(tracesAtDispatch, 1);
+    }
+
+    void refusedConnectionReportsTheHost() {
+        Rig rig;
+        rig.start();
+        rig.net.last()->refuse();
+        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.fe.boxes.size(), 1);
+        QCOMPARE(rig.fe.boxes.first().text,
+                 Cp1252::fromUnicode(QStringLiteral("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con "
+                                                    "probe.sim")));
+        QCOMPARE(rig.fe.boxes.first().icon, Frontend::Icon::Error);
+        QVERIFY(rig.engine.timer1Active());
+        QVERIFY(rig.engine.view.enviarEnabled);
+    }
+
+    void exceptionInAnswerIsThatStepsFailure() {
+        Rig rig;
+        rig.probe->onAnswer = [](SmsEngine&) { throw std::runtime_error("conversion"); };
+        rig.start();
+        rig.net.last()->accept();
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.engine.view.notSent, 1);
+        QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
+    }
+
+    void pararDuringReadSilencesTheExchange() {
+        Rig rig;
+        rig.start();
+        FakeConnection* c = rig.net.last();
+        c->accept();
+        c->deliver("part");
+        rig.engine.BotonPararClick();
+        QVERIFY(c->aborted);
+        c->deliver("more");
+        c->peerClose();
+        c->refuse();
+        QCOMPARE(rig.probe->answers.size(), 0);
+        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QVERIFY(rig.fe.boxes.isEmpty());
+        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
+        QCOMPARE(rig.engine.view.progress, 0);
+    }
+
+    void pararWhileConnectingWritesNothing() {
+        Rig rig;
+        rig.start();
+        FakeConnection* c = rig.net.last();
+        rig.engine.BotonPararClick();
+        c->accept();
+        QVERIFY(c->written.isEmpty());
+        c->refuse();
+        QVERIFY(rig.fe.boxes.isEmpty());
+        QCOMPARE(rig.engine.view.notSent, 0);
+    }
+
+    void mailResult_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("result");
+        QTest::newRow("2.5.0") << QByteArray("220 hola\r\n250 2.5.0 Ok.\r\n") << int(MailResult::Sent);
+        QTest::newRow("queued") << QByteArray("250 Mail queued for delivery") << int(MailResult::Sent);
+        QTest::newRow("both texts: success wins")
+            << QByteArray("550 unknown or illegal alias\r\n250 Mail queued for delivery") << int(MailResult::Sent);
+        QTest::newRow("alias") << QByteArray("550 unknown or illegal alias") << int(MailResult::UnknownAlias);
+        QTest::newRow("other") << QByteArray("421 go away") << int(MailResult::NotSent);
+        QTest::newRow("empty") << QByteArray() << int(MailResult::NotSent);
+    }
+
+    void mailResult() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, result);
+        QCOMPARE(int(CheckMailAnswer(answer)), result);
+    }
+
+    void progressWithUnknownDownloadSizeStaysInRange() {
+        Rig rig;
+        rig.start();
+        rig.engine.UpdateMode = true;
+        rig.engine.Step = 2;
+        rig.engine.UpdateSizeKB = 0;
+        rig.net.last()->accept();
+        rig.net.last()->deliver(QByteArray(5000, 'x'));
+        QVERIFY(rig.engine.view.progress >= 0 && rig.engine.view.progress <= 100);
+        rig.engine.UpdateSizeKB = 1;
+        rig.net.last()->deliver(QByteArray(5000, 'x'));
+        QCOMPARE(rig.engine.view.progress, 100);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "tst_exchange.moc"

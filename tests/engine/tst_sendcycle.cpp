@@ -1,0 +1,298 @@
+#include "engine/cp1252.h"
+#include "engine/smsengine.h"
+#include "fakeconnection.h"
+#include "probegateway.h"
+#include "scriptedfrontend.h"
+
+#include <QtTest>
+
+namespace {
+QByteArray w(const char* s) {
+    return W(s);
+}
+} // namespace
+
+class TestSendCycle : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        ScriptedFrontend fe;
+        FakeNetwork net;
+        SmsEngine engine{fe, net.factory()};
+        ProbeGateway* probe = nullptr;
+
+        Rig() {
+            auto g = std::make_unique<ProbeGateway>();
+            probe = g.get();
+            engine.gateways().add(std::move(g));
+            engine.selectServiceAtStart("MenuServidor4"); // MGM: national, limit 130
+            engine.view.panServer = "Probe";              // but answered by the probe
+            fe.message = "hola";
+            fe.recipient = "612345678";
+        }
+        // Runs one exchange to its end with the given outcome.
+        void finish(bool ok, bool ownText, const QByteArray& detail) {
+            probe->onAnswer = [=](SmsEngine& e) { e.Enviado(ok, ownText, detail); };
+            net.last()->accept();
+            net.last()->peerClose();
+        }
+    };
+
+private Q_SLOTS:
+    void checksInOrder_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("recipient");
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<bool>("startsExchange");
+
+        QTest::newRow("empty message") << QByteArray() << QByteArray("xx") << w("No se puede mandar un SMS vacío")
+                                       << false;
+        QTest::newRow("too long") << QByteArray(131, 'a') << QByteArray("xx")
+                                  << QByteArray("No puedes enviar tantos caracteres") << false;
+        QTest::newRow("limit itself is fine")
+            << QByteArray(130, 'a') << QByteArray("612345678") << QByteArray() << true;
+        QTest::newRow("line breaks count two")
+            << QByteArray(64, 'a') + "\r\n" + QByteArray(65, 'b') << QByteArray("612345678")
+            << QByteArray("No puedes enviar tantos caracteres") << false;
+        QTest::newRow("invalid number") << QByteArray("hola") << QByteArray("91234567")
+                                        << w("El número de teléfono no es válido") << false;
+        QTest::newRow("empty number") << QByteArray("hola") << QByteArray() << w("El número de teléfono no es válido")
+                                      << false;
+    }
+
+    void checksInOrder() {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, recipient);
+        QFETCH(QByteArray, box);
+        QFETCH(bool, startsExchange);
+        Rig rig;
+        rig.fe.message = message;
+        rig.fe.recipient = recipient;
+        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.net.count(), startsExchange ? 1 : 0);
+        if (box.isEmpty()) {
+            QVERIFY(rig.fe.boxes.isEmpty());
+        } else {
+            QCOMPARE(rig.fe.boxes.size(), 1);
+            QCOMPARE(rig.fe.boxes.first().text, box);
+            QCOMPARE(rig.fe.boxes.first().caption, QByteArray("Tarvelo"));
+            QCOMPARE(rig.fe.boxes.first().icon, Frontend::Icon::Error);
+            QVERIFY(rig.engine.view.enviarEnabled);
+            QVERIFY(!rig.engine.view.pararEnabled);
+            QVERIFY(rig.engine.RecipientHistory.isEmpty());
+        }
+    }
+
+    void pointsOnlySkipsTheChecks() {
+        Rig rig;
+        rig.fe.message.clear();
+        rig.fe.recipient.clear();
+        rig.engine.view.puntosEnabled = true;
+        rig.engine.BtnPuntosClick();
+        QCOMPARE(rig.net.count(), 1);
+        QVERIFY(rig.fe.boxes.isEmpty());
+        QVERIFY(rig.engine.view.mensajeEnabled && rig.engine.view.telefEnabled);
+        rig.finish(true, false, "SOLOMENSAJE|Te quedan 3");
+        QVERIFY(!rig.engine.PointsOnly);
+    }
+
+    void operatorQuestion() {
+        Rig rig;
+        rig.engine.catalogue.entries()[rig.engine.catalogue.ServidorElegido()].caption =
+            "Probe (130) -Movistar, Vodafone-";
+        rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
+        rig.fe.answers = {false};
+        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.fe.questions.size(), 1);
+        QCOMPARE(rig.fe.questions.first().text,
+                 w("Según el prefijo, el móvil al que intentas enviar es Orange .Este Servidor no soporta SMS a dicha "
+                   "compañía\r\n¿Deseas realizar el envío de todas formas?"));
+        QCOMPARE(rig.net.count(), 0);
+        QVERIFY(rig.engine.RecipientHistory.isEmpty());
+        rig.engine.BotonEnviarClick(); // Yes this time
+        QCOMPARE(rig.net.count(), 1);
+    }
+
+    void operatorQuestionNeverForTheMailService() {
+        Rig rig;
+        rig.engine.menuServidorClick(rig.engine.catalogue.positionOf("MenuServidor10"));
+        rig.engine.view.panServer = "Probe";
+        rig.engine.catalogue.entries()[rig.engine.catalogue.ServidorElegido()].caption = "Correo Orange (92) -X-";
+        rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
+        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.fe.questions.isEmpty());
+        QCOMPARE(rig.net.count(), 1);
+    }
+
+    void missingAccount() {
+        Rig rig;
+        rig.engine.view.panServer = "MGM";
+        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.fe.boxes.size(), 1);
+        QCOMPARE(rig.fe.boxes.first().text, w("¡Falta el usuario y la contraseña para este servidor!"));
+        QCOMPARE(rig.fe.boxes.first().caption, w("Falta Identificación"));
+        QCOMPARE(rig.fe.configPages, QList<int>{2});
+        QCOMPARE(rig.net.count(), 0);
+        QVERIFY(rig.engine.view.enviarEnabled);
+        // The history took the number: the account is checked after it.
+        QCOMPARE(rig.engine.RecipientHistory, QList<QByteArray>{"612345678"});
+    }
+
+    void runningStateThenOutcome() {
+        Rig rig;
+        rig.engine.BotonEnviarClick();
+        QVERIFY(!rig.engine.view.enviarEnabled && rig.engine.view.pararEnabled);
+        QVERIFY(!rig.engine.view.mensajeEnabled && !rig.engine.view.telefEnabled);
+        QCOMPARE(rig.engine.ServiceName, QByteArray("Probe"));
+        QCOMPARE(rig.fe.trayStates, QList<bool>{true});
+        rig.finish(true, false, " y bien");
+        QCOMPARE(rig.fe.trayStates, (QList<bool>{true, false}));
+        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
+        QVERIFY(rig.engine.view.mensajeEnabled && rig.engine.view.telefEnabled);
+        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.fe.bringToFrontCount, 1);
+        QVERIFY(rig.engine.timer1Active());
+        rig.engine.Timer1Timer();
+        QCOMPARE(rig.engine.view.status, QByteArray("Tarvelo 14/01/07"));
+        QCOMPARE(rig.engine.view.progress, 0);
+        QVERIFY(!rig.engine.timer1Active());
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("ownText");
+        QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("box"); // empty: no box
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("notSent");
+
+        const int info = int(Frontend::Icon::Information), err = int(Frontend::Icon::Error);
+        QTest::newRow("sent") << true << false << QByteArray(" Te quedan 2")
+                              << QByteArray("Mensaje Enviado :) Te quedan 2")
+                              << w("¡¡Mensaje enviado con éxito al servidor SMS!! Te quedan 2") << info << 1 << 0;
+        QTest::newRow("sent, own text: no box")
+            << true << true << QByteArray("x") << QByteArray("Mensaje Enviado :)x") << QByteArray() << 0 << 1 << 0;
+        QTest::newRow("not sent") << false << false << QByteArray(" motivo")
+                                  << QByteArray("Mensaje No Enviado :( motivo")
+                                  << w("¡¡Mensaje NO enviado al servidor SMS!! motivo") << err << 0 << 1;
+        QTest::newRow("not sent, own text") << false << true << QByteArray("Clave mala") << QByteArray("Clave mala")
+                                            << QByteArray("Clave mala") << err << 0 << 1;
+        QTest::newRow("not sent, own text, empty")
+            << false << true << QByteArray() << QByteArray("Mensaje No Enviado :(") << QByteArray() << 0 << 0 << 1;
+        QTest::newRow("information only") << true << false << QByteArray("SOLOMENSAJE|Te quedan 3")
+                                          << QByteArray("Te quedan 3") << QByteArray("Te quedan 3") << info << 0 << 0;
+    }
+
+    void outcomes() {
+        QFETCH(bool, ok);
+        QFETCH(bool, ownText);
+        QFETCH(QByteArray, detail);
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, box);
+        QFETCH(int, icon);
+        QFETCH(int, sent);
+        QFETCH(int, notSent);
+        Rig rig;
+        rig.engine.options.Sonido1 = rig.engine.options.Sonido2 = true;
+        rig.engine.options.SonidoRuta1 = "bien.wav";
+        rig.engine.options.SonidoRuta2 = "mal.wav";
+        rig.engine.BotonEnviarClick();
+        rig.finish(ok, ownText, detail);
+        QCOMPARE(rig.engine.view.status, status);
+        if (box.isEmpty()) {
+            QVERIFY(rig.fe.boxes.isEmpty());
+        } else {
+            QCOMPARE(rig.fe.boxes.size(), 1);
+            QCOMPARE(rig.fe.boxes.first().text, box);
+            QCOMPARE(int(rig.fe.boxes.first().icon), icon);
+        }
+        QCOMPARE(rig.engine.view.sent, sent);
+        QCOMPARE(rig.engine.view.notSent, notSent);
+        QCOMPARE(rig.fe.sounds.size(), sent + notSent);
+        if (sent + notSent)
+            QCOMPARE(rig.fe.sounds.first(), sent ? QStringLiteral("bien.wav") : QStringLiteral("mal.wav"));
+        QVERIFY(rig.engine.timer1Active());
+    }
+
+    void logRow_data() {
+        QTest::addColumn<QByteArray>("recipient");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("34 and nine digits")
+            << QByteArray("34612345678") << QByteArray("1234567") << QByteArray("612345678") << QByteArray("007");
+        QTest::newRow("twelve digits stay")
+            << QByteArray("346123456789") << QByteArray(160, 'a') << QByteArray("346123456789") << QByteArray("160");
+    }
+
+    void logRow() {
+        QFETCH(QByteArray, recipient);
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, logged);
+        QFETCH(QByteArray, count);
+        Rig rig;
+        rig.engine.options.SaveLog = true;
+        rig.engine.view.maxLength = 0;
+        rig.fe.message = message;
+        rig.engine.BotonEnviarClick();
+        rig.engine.Recipient = recipient;
+        rig.finish(true, true, {});
+        QCOMPARE(rig.engine.sendLog.rows().size(), 1);
+        const LogRow& row = rig.engine.sendLog.rows().first();
+        QCOMPARE(row.Destinatario, logged);
+        QCOMPARE(row.Caracteres, count);
+        QCOMPARE(row.Server, QByteArray("Probe"));
+        QCOMPARE(row.Mensaje, message);
+        QVERIFY(!row.Fecha.isEmpty() && !row.Hora.isEmpty());
+    }
+
+    void noLogWithoutTheOption() {
+        Rig rig;
+        rig.engine.BotonEnviarClick();
+        rig.finish(true, false, {});
+        QVERIFY(rig.engine.sendLog.rows().isEmpty());
+    }
+
+    void historyTakesNewNumbersOnly() {
+        Rig rig;
+        rig.engine.RecipientHistory = {"600000001", "600000002", "600000003", "600000004",
+                                       "600000005", "600000006", "600000007", "612345678 (Casa)"};
+        rig.fe.recipient = "612345678";
+        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.engine.RecipientHistory.size(), 8);
+        QCOMPARE(rig.engine.RecipientHistory.first(), QByteArray("600000001"));
+        rig.engine.BotonPararClick();
+        rig.fe.recipient = "699999999";
+        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.engine.RecipientHistory.size(), 8);
+        QCOMPARE(rig.engine.RecipientHistory.first(), QByteArray("600000002"));
+        QCOMPARE(rig.engine.RecipientHistory.last(), QByteArray("699999999"));
+    }
+
+    void menuCommandsRespectTheButtons() {
+        Rig rig;
+        rig.engine.MenuParoClick(); // nothing running: nothing happens
+        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        rig.engine.MenuEnvioClick();
+        QCOMPARE(rig.net.count(), 1);
+        rig.engine.MenuEnvioClick(); // already running
+        QCOMPARE(rig.net.count(), 1);
+        rig.engine.MenuParoClick();
+        QVERIFY(rig.engine.view.enviarEnabled);
+    }
+
+    void downloadSpeed() {
+        Rig rig;
+        rig.engine.Answer = QByteArray(4096, 'x');
+        rig.engine.DownloadSeconds = 1;
+        rig.engine.TimerVelTimer();
+        QCOMPARE(rig.engine.DownloadSeconds, 2);
+        QVERIFY(rig.engine.view.status.startsWith("Descargando Tarvelo.exe 2"));
+        QVERIFY(rig.engine.view.status.endsWith("00 KB/s"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSendCycle)
+#include "tst_sendcycle.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/smsengine.h"
+#include "gateways/gateway.h"
+
+#include <functional>
+#include <stdexcept>
+
+// A service for driving the exchange machinery in tests: each step sends a fixed request and hands the answer to
+// a function the test chooses.
+class ProbeGateway : public Gateway {
+public:
+    QString name() const override { return QStringLiteral("Probe"); }
+    QString accountSection() const override { return {}; }
+    SmsObject& record(SmsEngine& engine) const override { return engine.Shared; }
+    void Envia(SmsEngine& e) override {
+        SmsObject& r = e.Shared;
+        r.Method = "GET ";
+        r.Version = " HTTP/1.0";
+        r.Path = "/paso" + QByteArray::number(e.Step);
+        r.HostHeader = "probe.sim";
+        r.ConnectHost = "127.0.0.1";
+        r.Port = port;
+        r.Cookie.clear();
+        r.Referer.clear();
+        r.Body.clear();
+        e.exchange(r, readLimit, "Paso " + QByteArray::number(e.Step));
+    }
+    void Desconecta(SmsEngine& e) override {
+        answers.append(e.Answer);
+        steps.append(e.Step);
+        if (onAnswer)
+            onAnswer(e);
+    }
+
+    int port = 80;
+    int readLimit = 0;
+    QList<QByteArray> answers;
+    QList<int> steps;
+    std::function<void(SmsEngine&)> onAnswer;
+};

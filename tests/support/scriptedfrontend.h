@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/frontend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Records what the engine shows and answers its questions from a prepared list (Yes when the list is empty).
+class ScriptedFrontend : public Frontend {
+public:
+    struct Box {
+        QByteArray text;
+        QByteArray caption;
+        Icon icon;
+    };
+
+    QByteArray message;
+    QByteArray recipient;
+    QByteArray caption = "Tarvelo 14/01/07";
+
+    QList<Box> boxes;
+    QList<Box> questions;
+    QList<bool> answers;
+    QList<QByteArray> inputs; // answers for input boxes; empty = cancelled
+    QList<QByteArray> debugTexts;
+    QList<int> configPages;
+    QList<QString> sounds;
+    QList<QByteArray> urls;
+    QList<bool> trayStates;
+    int bringToFrontCount = 0;
+    int stateChanges = 0;
+
+    QByteArray messageText() const override { return message; }
+    QByteArray recipientText() const override { return recipient; }
+    QByteArray windowCaption() const override { return caption; }
+    void stateChanged() override { ++stateChanges; }
+    void messageBox(const QByteArray& text, const QByteArray& cap, Icon icon) override {
+        boxes.append({text, cap, icon});
+    }
+    bool askYesNo(const QByteArray& text, const QByteArray& cap, Icon icon) override {
+        questions.append({text, cap, icon});
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    bool inputBox(const QByteArray&, const QByteArray&, QByteArray& value) override {
+        if (inputs.isEmpty())
+            return false;
+        value = inputs.takeFirst();
+        return true;
+    }
+    void showDebug(const QByteArray& text) override { debugTexts.append(text); }
+    void openConfiguration(int page) override { configPages.append(page); }
+    void setTrayAnimation(bool running) override { trayStates.append(running); }
+    void bringToFront() override { ++bringToFrontCount; }
+    void playSound(const QString& path) override { sounds.append(path); }
+    bool openUrl(const QByteArray& url) override {
+        urls.append(url);
+        return true;
+    }
+};
