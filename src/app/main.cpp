@@ -1,1 +1,14 @@
-int main() { return 0; }
+#include "gui/shell/tfrmsms.h"
+#include "shell/datafolder.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    const QString dataDir =
+        ResolveDataFolder(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
+    TFrmSms window(dataDir);
+    window.show();
+    return QApplication::exec();
+}

@@ -15,15 +15,15 @@ public:
     SmsObject& record(SmsEngine& engine) const override { return engine.Shared; }
     void Envia(SmsEngine& e) override {
         SmsObject& r = e.Shared;
-        r.Method = "GET ";
+        r.Method = body.isEmpty() ? "GET " : "POST ";
         r.Version = " HTTP/1.0";
         r.Path = "/paso" + QByteArray::number(e.Step);
-        r.HostHeader = "probe.sim";
+        r.HostHeader = hostHeader;
         r.ConnectHost = "127.0.0.1";
         r.Port = port;
         r.Cookie.clear();
         r.Referer.clear();
-        r.Body.clear();
+        r.Body = body;
         e.exchange(r, readLimit, "Paso " + QByteArray::number(e.Step));
     }
     void Desconecta(SmsEngine& e) override {
@@ -34,6 +34,8 @@ public:
     }
 
     int port = 80;
+    QByteArray hostHeader = "probe.sim"; // a proxy in between connects to this name
+    QByteArray body;                     // non-empty: the step posts it
     int readLimit = 0;
     QList<QByteArray> answers;
     QList<int> steps;

@@ -1,0 +1,77 @@
+#include "messageedit.h"
+
+#include "engine/cp1252.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+// Qt keeps paragraphs separated by U+2029 in the document; plain text gives "\n".
+QString crlf(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+
+} // namespace
+
+QByteArray MessageEdit::text8() const { return Cp1252::fromUnicode(crlf(toPlainText())); }
+
+int MessageEdit::length8() const {
+    const QString t = toPlainText();
+    return int(t.size() + t.count(QLatin1Char('\n')));
+}
+
+void MessageEdit::setText8(const QByteArray& text) {
+    QString t = Cp1252::toUnicode(text);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(t);
+}
+
+int MessageEdit::caret8() const {
+    const int pos = textCursor().position();
+    return pos + int(toPlainText().left(pos).count(QLatin1Char('\n')));
+}
+
+void MessageEdit::setCaret8(int position) {
+    const QString t = toPlainText();
+    int p8 = 0;
+    int p = 0;
+    while (p < t.size() && p8 < position) {
+        p8 += t.at(p) == QLatin1Char('\n') ? 2 : 1;
+        ++p;
+    }
+    QTextCursor c = textCursor();
+    c.setPosition(p);
+    setTextCursor(c);
+}
+
+bool MessageEdit::fits(const QString& inserted) const {
+    if (m_maxLength <= 0)
+        return true;
+    const QTextCursor c = textCursor();
+    const QString selected = c.selectedText();
+    auto len8 = [](const QString& s) {
+        return int(s.size() + s.count(QLatin1Char('\n')) + s.count(QChar(0x2029)));
+    };
+    return length8() - len8(selected) + len8(inserted) <= m_maxLength;
+}
+
+void MessageEdit::keyPressEvent(QKeyEvent* event) {
+    Q_EMIT keyDown(event);
+    if (event->isAccepted() == false)
+        return;
+    QString inserted = event->text();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        inserted = QStringLiteral("\n");
+    const bool typing = !inserted.isEmpty() && (inserted.at(0).isPrint() || inserted == QStringLiteral("\n")) &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typing && !fits(inserted))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MessageEdit::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText() && !fits(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
+}

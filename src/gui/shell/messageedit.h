@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPlainTextEdit>
+
+// The message field. It holds line breaks as one character while the program counts them as CR LF, so lengths
+// and caret positions are converted here. Typed or pasted text beyond the maximum is refused; text written by
+// the program is not cut.
+class MessageEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void setMaxLength(int max) { m_maxLength = max; }
+    int maxLength() const { return m_maxLength; }
+
+    // The text as the program's 8-bit text with CR LF line breaks, and its length.
+    QByteArray text8() const;
+    int length8() const;
+    void setText8(const QByteArray& text);
+    // The caret as a position in the CR LF text.
+    int caret8() const;
+    void setCaret8(int position);
+
+Q_SIGNALS:
+    void keyDown(QKeyEvent* event); // before the field handles the key
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool fits(const QString& inserted) const;
+    int m_maxLength = 0;
+};
