@@ -16,16 +16,16 @@ private Q_SLOTS:
                                    << QByteArray("8080");
         QTest::newRow("url with credentials") << QByteArray("http://u:p@proxy.example:3128/") << true
                                               << QByteArray("proxy.example") << QByteArray("3128");
-        QTest::newRow("url without slash") << QByteArray("http://10.0.0.1:80") << true << QByteArray("10.0.0.1")
-                                           << QByteArray("80");
+        QTest::newRow("url without slash")
+            << QByteArray("http://10.0.0.1:80") << true << QByteArray("10.0.0.1") << QByteArray("80");
         QTest::newRow("blanks around") << QByteArray("  proxy:8080 \n") << true << QByteArray("proxy")
                                        << QByteArray("8080");
-        QTest::newRow("per protocol list") << QByteArray("http=h:1;https=x:2") << true << QByteArray("h")
-                                           << QByteArray("1");
+        QTest::newRow("per protocol list")
+            << QByteArray("http=h:1;https=x:2") << true << QByteArray("h") << QByteArray("1");
         QTest::newRow("per protocol list, http not first")
             << QByteArray("https=x:2; HTTP=h:3") << true << QByteArray("h") << QByteArray("3");
-        QTest::newRow("per protocol list without http") << QByteArray("https=x:2;ftp=y:3") << false << QByteArray()
-                                                        << QByteArray();
+        QTest::newRow("per protocol list without http")
+            << QByteArray("https=x:2;ftp=y:3") << false << QByteArray() << QByteArray();
         QTest::newRow("ipv6") << QByteArray("http://[::1]:8888/") << true << QByteArray("::1") << QByteArray("8888");
         QTest::newRow("port not a number") << QByteArray("host:abc") << false << QByteArray() << QByteArray();
         QTest::newRow("port 70000") << QByteArray("host:70000") << false << QByteArray() << QByteArray();
@@ -54,10 +54,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QByteArray>("host");
 
-        QTest::newRow("lower case first") << "http://a:1/" << "b:2" << true << QByteArray("a");
+        QTest::newRow("lower case first") << "http://a:1/"
+                                          << "b:2" << true << QByteArray("a");
         QTest::newRow("upper case when lower unset") << QString() << "b:2" << true << QByteArray("b");
-        QTest::newRow("upper case when lower empty") << "" << "b:2" << true << QByteArray("b");
-        QTest::newRow("lower case invalid is not replaced") << "a:abc" << "b:2" << false << QByteArray();
+        QTest::newRow("upper case when lower empty") << ""
+                                                     << "b:2" << true << QByteArray("b");
+        QTest::newRow("lower case invalid is not replaced") << "a:abc"
+                                                            << "b:2" << false << QByteArray();
         QTest::newRow("neither") << QString() << QString() << false << QByteArray();
     }
 

@@ -16,7 +16,9 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QUrl>
 
 namespace {
@@ -100,6 +102,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     connect(m_config, &TFrmConfiguracion::closed, this, [this] { syncView(); });
     connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
     connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
+    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
 
     // Send controls.
     connect(ui->BotonEnviar, &QPushButton::clicked, this, [this] { m_engine.BotonEnviarClick(); });
@@ -286,9 +289,11 @@ void TFrmSms::messageBox(const QByteArray& text, const QByteArray& caption, Icon
 }
 
 bool TFrmSms::askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) {
-    QMessageBox box(boxIcon(icon), u(caption), u(text), QMessageBox::Yes | QMessageBox::No, this);
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("Sí"));
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox box(boxIcon(icon), u(caption), u(text), QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
@@ -430,7 +435,9 @@ void TFrmSms::MenuBorrarTelefClick() {
     TxtTelefChange();
 }
 
-void TFrmSms::MenuConfigClick() { m_config->showPage(m_config->currentPage()); }
+void TFrmSms::MenuConfigClick() {
+    m_config->showPage(m_config->findChild<QTabWidget*>(QStringLiteral("Tabs"))->currentIndex());
+}
 
 void TFrmSms::BotonPoneraCeroClick() {
     if (!askYesNo(W("¿Seguro que quieres poner los contadores a 0?"), "Tarvelo", Icon::Question))

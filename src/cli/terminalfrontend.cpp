@@ -1,0 +1,81 @@
+#include "terminalfrontend.h"
+
+#include "editor/recipient.h"
+#include "engine/cp1252.h"
+#include "engine/smsengine.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+QString TerminalFrontend::toLocal(const QByteArray& cp1252) { return Cp1252::toUnicode(cp1252); }
+
+QByteArray TerminalFrontend::fromLocal(const QByteArray& local) {
+    QString text = QString::fromLocal8Bit(local);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); // the program's line breaks
+    return Cp1252::fromUnicode(text);
+}
+
+void TerminalFrontend::err(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void TerminalFrontend::out(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+bool TerminalFrontend::readLine(QString& line) {
+    std::string s;
+    if (!std::getline(std::cin, s))
+        return false;
+    line = QString::fromLocal8Bit(QByteArray::fromStdString(s)).trimmed();
+    return true;
+}
+
+QByteArray TerminalFrontend::windowCaption() const { return TitleFor(SmsEngine::idleText(), recipient); }
+
+void TerminalFrontend::stateChanged() {
+    if (!engine || engine->view.status == m_lastStatus)
+        return;
+    m_lastStatus = engine->view.status;
+    err(toLocal(m_lastStatus));
+}
+
+void TerminalFrontend::messageBox(const QByteArray& text, const QByteArray&, Icon icon) { boxes.append({text, icon}); }
+
+bool TerminalFrontend::askYesNo(const QByteArray& text, const QByteArray&, Icon) {
+    err(toLocal(text));
+    if (assumeYes) {
+        err(QStringLiteral("(sí)"));
+        return true;
+    }
+    err(QStringLiteral("¿Sí o no? [s/n]"));
+    QString answer;
+    if (!readLine(answer))
+        return false;
+    return answer.startsWith(QLatin1Char('s'), Qt::CaseInsensitive) ||
+           answer.startsWith(QLatin1Char('y'), Qt::CaseInsensitive);
+}
+
+bool TerminalFrontend::inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
+    err(toLocal(caption) + QStringLiteral(": ") + toLocal(prompt));
+    QString answer;
+    if (!readLine(answer))
+        return false;
+    value = Cp1252::fromUnicode(answer);
+    return true;
+}
+
+void TerminalFrontend::showDebug(const QByteArray& text) { err(toLocal(text)); }
+
+void TerminalFrontend::openConfiguration(int) {
+    err(QStringLiteral("Abra la ventana de configuración de Tarvelo para completar los datos."));
+}
+
+bool TerminalFrontend::openUrl(const QByteArray& url) {
+    out(toLocal(url));
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/frontend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class SmsEngine;
+
+// The engine's frontend on a terminal: status texts go to standard error as they change, boxes are collected
+// so the tool can print the outcome, questions are asked on the terminal (or answered Yes).
+class TerminalFrontend : public Frontend {
+public:
+    QByteArray message;
+    QByteArray recipient;
+    bool assumeYes = false;
+    SmsEngine* engine = nullptr;
+
+    struct Box {
+        QByteArray text;
+        Icon icon;
+    };
+    QList<Box> boxes;
+
+    QByteArray messageText() const override { return message; }
+    QByteArray recipientText() const override { return recipient; }
+    QByteArray windowCaption() const override;
+    void stateChanged() override;
+    void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
+    bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
+    bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
+    void showDebug(const QByteArray& text) override;
+    void openConfiguration(int page) override;
+    void setTrayAnimation(bool) override {}
+    void bringToFront() override {}
+    void playSound(const QString&) override {}
+    bool openUrl(const QByteArray& url) override;
+
+    static QString toLocal(const QByteArray& cp1252);
+    static QByteArray fromLocal(const QByteArray& local);
+    static void err(const QString& line);
+    static void out(const QString& line);
+    // One line from standard input; false at end of input.
+    static bool readLine(QString& line);
+
+private:
+    QByteArray m_lastStatus;
+};
