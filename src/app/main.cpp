@@ -9,6 +9,9 @@ int main(int argc, char* argv[]) {
     const QString dataDir =
         ResolveDataFolder(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
     TFrmSms window(dataDir);
+    if (!window.accessGranted())
+        return 0;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &TFrmSms::FormDestroy);
     window.show();
     return QApplication::exec();
 }

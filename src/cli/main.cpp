@@ -180,6 +180,9 @@ int main(int argc, char* argv[]) {
     }
 
     const SettingsReadResult read = LeerConfig(dataDir, engine, protection, QSize(1024, 768), QSize(415, 154));
+    // No screen here: a window position that was never stored stays unstored.
+    if (ini.readStrictInteger("Usuario", "Top", 0) == 0 && ini.readStrictInteger("Usuario", "Left", 0) == 0)
+        engine.options.Top = engine.options.Left = 0;
     QList<QByteArray> abbreviations;
     const bool abbreviationsRead =
         LoadAbbreviationFile(QDir(dataDir).filePath(QStringLiteral("Abreviaturas.ini")), abbreviations);

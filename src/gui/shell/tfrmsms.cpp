@@ -4,9 +4,14 @@
 
 #include "engine/cp1252.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "gui/protection/tfrmpass.h"
+#include "settings/inifile.h"
 #include "tfrmdebug.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QScreen>
 #include <QAudioOutput>
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -97,12 +102,6 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->ToolButton3->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     ui->BotonConfig->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
-    m_debug = new TFrmDebug(this);
-    m_config = new TFrmConfiguracion(m_engine, this);
-    connect(m_config, &TFrmConfiguracion::closed, this, [this] { syncView(); });
-    connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
-    connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
-    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
 
     // Send controls.
     connect(ui->BotonEnviar, &QPushButton::clicked, this, [this] { m_engine.BotonEnviarClick(); });
@@ -150,17 +149,110 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     buildServersMenu();
     buildAccountMenus();
 
-    m_engine.endpoints.loadOverrides(dataDir);
-    CambiarColorFondo(0, 65535);
-    m_engine.selectServiceAtStart("MenuServidor1");
-
     // Client area 415 x 154 below the menu bar.
     ui->centralwidget->setFixedSize(415, 137);
     setFixedSize(415, ui->Menus->sizeHint().height() + 137 + 17);
+
+    m_engine.endpoints.loadOverrides(dataDir);
+    FormCreate();
+    if (m_protection.AccessGranted) {
+        createWindows();
+        LeerConfig();
+    }
     syncView();
 }
 
-TFrmSms::~TFrmSms() = default;
+void TFrmSms::FormCreate() {
+    // Stage 1 of the settings and the start-up password check.
+    IniFile ini;
+    ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
+    m_engine.options.Skin = ini.readString("Usuario", "Skin");
+    if (StartupCheck(ini, m_protection)) {
+        TfrmPass prompt(m_dataDir, m_protection);
+        prompt.exec();
+    }
+    if (m_protection.AccessGranted)
+        m_engine.Step = 1;
+}
+
+void TFrmSms::createWindows() {
+    m_config = new TFrmConfiguracion(m_engine, this);
+    connect(m_config, &TFrmConfiguracion::closed, this, [this] { syncView(); });
+    connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
+    connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
+    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
+    m_debug = new TFrmDebug(this);
+}
+
+void TFrmSms::LeerConfig() {
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
+    m_read = ::LeerConfig(m_dataDir, m_engine, m_protection, screen, size());
+    QList<QByteArray> lines;
+    m_abbreviationsLoadFailed =
+        !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), lines);
+    m_abbreviationsAtStart = lines;
+    QStringList shown;
+    for (const QByteArray& l : lines)
+        shown << u(l);
+    m_config->setAbbreviationLines(shown);
+    applyOptions();
+}
+
+void TFrmSms::applyOptions() {
+    const Options& o = m_engine.options;
+    ui->MenuAbreviar->setChecked(o.Abreviar);
+    ui->MenuAutocompletar->setChecked(o.Autocompletar);
+    ui->MenuAutoActualizar->setChecked(o.Autoactualizar);
+    ui->MenuProxy->setChecked(o.UsarProxy);
+    ui->MenuSaveLog->setChecked(o.SaveLog);
+    for (int i = 0; i < m_serverActions.size(); ++i) {
+        const CatalogueEntry& e = m_engine.catalogue.at(i);
+        if (e.kind == CatalogueEntry::Kind::Option)
+            m_serverActions[i]->setChecked(e.name == Catalogue::kSamsungSenderOption ? o.SamsungRemitente
+                                                                                      : o.SamsungProgramar);
+    }
+    m_config->CurrentBackColour = o.ColorFondo;
+    m_config->CurrentTextColour = o.ColorLetra;
+    CambiarColorFondo(o.ColorFondo, o.ColorLetra);
+    m_config->refreshFromModel();
+}
+
+void TFrmSms::showEvent(QShowEvent* event) {
+    move(m_engine.options.Left, m_engine.options.Top);
+    if (m_firstShow) {
+        m_firstShow = false;
+        if (m_config)
+            m_config->FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TFrmSms::closeEvent(QCloseEvent* event) {
+    m_engine.options.Left = x();
+    m_engine.options.Top = y();
+    QMainWindow::closeEvent(event);
+}
+
+void TFrmSms::FormDestroy() {
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (!m_protection.AccessGranted)
+        return;
+    if (isVisible()) {
+        m_engine.options.Left = x();
+        m_engine.options.Top = y();
+    }
+    m_engine.options.ColorFondo = m_backColour;
+    m_engine.options.ColorLetra = m_textColour;
+    QList<QByteArray> lines;
+    for (const QString& l : m_config->abbreviationLines())
+        lines << b(l);
+    SaveAbbreviationFile(m_dataDir, lines, m_abbreviationsLoadFailed, m_abbreviationsAtStart);
+    SaveSettings(m_dataDir, m_engine, m_protection, m_read);
+}
+
+TFrmSms::~TFrmSms() { FormDestroy(); }
 
 void TFrmSms::buildServersMenu() {
     for (int i = 0; i < m_engine.catalogue.size(); ++i) {
@@ -304,9 +396,15 @@ bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByt
     return ok;
 }
 
-void TFrmSms::showDebug(const QByteArray& text) { m_debug->showTrace(u(text)); }
+void TFrmSms::showDebug(const QByteArray& text) {
+    if (m_debug)
+        m_debug->showTrace(u(text));
+}
 
-void TFrmSms::openConfiguration(int page) { m_config->showPage(page); }
+void TFrmSms::openConfiguration(int page) {
+    if (m_config)
+        m_config->showPage(page);
+}
 
 void TFrmSms::setTrayAnimation(bool) {}
 
@@ -449,6 +547,7 @@ void TFrmSms::BotonPoneraCeroClick() {
 }
 
 void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
+    m_backColour = background;
     m_textColour = text;
     for (QWidget* w : {static_cast<QWidget*>(ui->TxtMensaje), static_cast<QWidget*>(ui->txtTelef),
                        static_cast<QWidget*>(ui->TxtCaracteres), static_cast<QWidget*>(ui->TxtEnviados),

@@ -2,6 +2,8 @@
 
 #include "engine/frontend.h"
 #include "engine/smsengine.h"
+#include "protection/passwordcheck.h"
+#include "settings/settingsfile.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -27,6 +29,10 @@ public:
     ~TFrmSms() override;
 
     SmsEngine& engine() { return m_engine; }
+    Protection& protection() { return m_protection; }
+    bool accessGranted() const { return m_protection.AccessGranted; }
+    // The end of the run: saves everything when access was granted. Runs once.
+    void FormDestroy();
     TFrmConfiguracion* configuracion() const { return m_config; }
     QString dataDir() const { return m_dataDir; }
     static QByteArray normalTitle() { return SmsEngine::idleText(); }
@@ -59,7 +65,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void FormCreate();
+    void createWindows();
+    void LeerConfig();
+    void applyOptions();
     void buildServersMenu();
     void buildAccountMenus();
     void syncView();
@@ -82,5 +95,12 @@ private:
     bool m_completionAllowed = false;
     bool m_completionShown = false;
     bool m_syncing = false;
+    bool m_firstShow = true;
+    bool m_destroyed = false;
+    unsigned m_backColour = 0;
     unsigned m_textColour = 65535;
+    Protection m_protection;
+    SettingsReadResult m_read;
+    QList<QByteArray> m_abbreviationsAtStart;
+    bool m_abbreviationsLoadFailed = false;
 };

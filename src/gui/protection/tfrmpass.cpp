@@ -1,0 +1,51 @@
+#include "tfrmpass.h"
+
+#include "ui_TfrmPass.h"
+
+#include "engine/cp1252.h"
+#include "settings/inifile.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QMessageBox>
+
+TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmPass>()), m_dataDir(dataDir), m_protection(protection) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(11);
+    setFont(f);
+    ui->TxtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    showInvalid = [this] {
+        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("La contraseña no es válida"));
+    };
+    connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmPass::BtnAceptarClick);
+    connect(ui->TxtPass, &QLineEdit::returnPressed, this, &TfrmPass::BtnAceptarClick);
+}
+
+TfrmPass::~TfrmPass() = default;
+
+void TfrmPass::BtnAceptarClick() {
+    IniFile ini;
+    ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
+    if (TryPassword(ini, Cp1252::fromUnicode(ui->TxtPass->text()), m_protection)) {
+        accept();
+        return;
+    }
+    showInvalid();
+}
+
+void TfrmPass::closeEvent(QCloseEvent* event) {
+    if (!m_protection.AccessGranted)
+        m_protection.ProgramPassword.clear();
+    QDialog::closeEvent(event);
+}
+
+void TfrmPass::reject() {
+    if (!m_protection.AccessGranted)
+        m_protection.ProgramPassword.clear();
+    QDialog::reject();
+}
