@@ -1,17 +1,53 @@
 #include "gui/shell/tfrmsms.h"
 #include "shell/datafolder.h"
+#include "shell/instancelock.h"
+#include "shell/updatehandover.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProcess>
+#include <QSessionManager>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    QApplication::setQuitOnLastWindowClosed(false); // the window may live on as the tray icon
+    const StartMode mode = ParseStartMode(QCoreApplication::arguments());
+
+    if (mode == StartMode::HandOver) {
+        // The new version, started by the old one: copy itself over the program and start that.
+        const QString self = QCoreApplication::applicationFilePath();
+        const QString target = TargetExecutablePath(self);
+        if (!CopyOverTarget(self, target).copied)
+            QMessageBox::critical(nullptr, QStringLiteral("Tarvelo"), QStringLiteral("Error al actualizar el programa"));
+        const HandOverPlan plan = RestartAfterCopy(target);
+        QProcess::startDetached(plan.program, plan.arguments);
+        return 0;
+    }
+
     const QString dataDir =
         ResolveDataFolder(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
+    InstanceLock lock(dataDir);
+    if (!lock.tryLock() && mode == StartMode::Normal) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvelo"),
+                        QStringLiteral("Ya tienes el programa abierto, ¿deseas abrirlo otra vez? (no recomendado)"),
+                        QMessageBox::NoButton);
+        QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+        box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        box.exec();
+        if (box.clickedButton() != static_cast<QAbstractButton*>(yes))
+            return 0;
+    }
+
     TFrmSms window(dataDir);
     if (!window.accessGranted())
         return 0;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &TFrmSms::FormDestroy);
+    // The end of the desktop session saves everything as an exit does.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
+        window.FormDestroy();
+    });
     window.show();
     return QApplication::exec();
 }

@@ -45,12 +45,12 @@ bool readPassword(QString& password) {
         termios quiet = old;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        const bool ok = TerminalFrontend::readLine(password);
+        const bool ok = TerminalFrontend::readRawLine(password);
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         TerminalFrontend::err(QString());
         return ok;
     }
-    return TerminalFrontend::readLine(password);
+    return TerminalFrontend::readRawLine(password);
 }
 
 struct Args {

@@ -27,11 +27,20 @@ void TerminalFrontend::out(const QString& line) {
     std::fflush(stdout);
 }
 
-bool TerminalFrontend::readLine(QString& line) {
+bool TerminalFrontend::readRawLine(QString& line) {
     std::string s;
     if (!std::getline(std::cin, s))
         return false;
-    line = QString::fromLocal8Bit(QByteArray::fromStdString(s)).trimmed();
+    if (!s.empty() && s.back() == '\r')
+        s.pop_back();
+    line = QString::fromLocal8Bit(QByteArray::fromStdString(s));
+    return true;
+}
+
+bool TerminalFrontend::readLine(QString& line) {
+    if (!readRawLine(line))
+        return false;
+    line = line.trimmed();
     return true;
 }
 

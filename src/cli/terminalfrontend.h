@@ -43,6 +43,8 @@ public:
     static void out(const QString& line);
     // One line from standard input; false at end of input.
     static bool readLine(QString& line);
+    // The same without trimming (a password may begin or end with blanks); only a trailing CR goes.
+    static bool readRawLine(QString& line);
 
 private:
     QByteArray m_lastStatus;

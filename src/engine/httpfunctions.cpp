@@ -1,5 +1,7 @@
 #include "httpfunctions.h"
 
+#include <array>
+
 #include "cp1252.h"
 
 #include <utility>
@@ -278,15 +280,23 @@ QByteArray AsciiLower(QByteArray text) {
 }
 
 QByteArray LocaleLower(QByteArray text) {
-    for (char& ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-            ch = char(c + 0x20);
-        else if (c == 0x8A || c == 0x8C || c == 0x8E)
-            ch = char(c + 0x10);
-        else if (c == 0x9F)
-            ch = char(0xFF);
-    }
+    // One table lookup per byte: pages are lower-cased whole, so this runs on every answer.
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            int l = c;
+            if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+                l = c + 0x20;
+            else if (c == 0x8A || c == 0x8C || c == 0x8E)
+                l = c + 0x10;
+            else if (c == 0x9F)
+                l = 0xFF;
+            t[size_t(c)] = char(l);
+        }
+        return t;
+    }();
+    for (char& ch : text)
+        ch = table[static_cast<unsigned char>(ch)];
     return text;
 }
 

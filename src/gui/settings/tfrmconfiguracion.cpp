@@ -1,4 +1,6 @@
 #include "tfrmconfiguracion.h"
+
+#include "gui/shell/appearance.h"
 #include "ui_TFrmConfiguracion.h"
 
 #include "engine/cp1252.h"
@@ -430,13 +432,9 @@ void TFrmConfiguracion::BotonBorrarClick() {
 
 // ---- Colours ----------------------------------------------------------------------------------------------------
 
-QColor TFrmConfiguracion::toQColor(unsigned bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor TFrmConfiguracion::toQColor(unsigned bgr) { return Appearance::toQColor(bgr); }
 
-unsigned TFrmConfiguracion::fromQColor(const QColor& colour) {
-    return unsigned(colour.red()) | unsigned(colour.green()) << 8 | unsigned(colour.blue()) << 16;
-}
+unsigned TFrmConfiguracion::fromQColor(const QColor& colour) { return Appearance::fromQColor(colour); }
 
 void TFrmConfiguracion::showPanels(unsigned back, unsigned text) {
     m_panelBack = back;
@@ -472,28 +470,8 @@ void TFrmConfiguracion::BotonRestablecerClick() {
 }
 
 void TFrmConfiguracion::applyColors(unsigned back, unsigned text) {
-    const QColor background = toQColor(back);
-    const QColor foreground = toQColor(text);
-    for (int i = 0; i < ui->Tabs->count(); ++i) {
-        for (QWidget* w : ui->Tabs->widget(i)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            const QMetaObject* type = w->metaObject();
-            if (type != &QPlainTextEdit::staticMetaObject && type != &QTextEdit::staticMetaObject &&
-                type != &QComboBox::staticMetaObject && type != &QLineEdit::staticMetaObject &&
-                type != &QListWidget::staticMetaObject)
-                continue;
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, background);
-            p.setColor(QPalette::Button, background);
-            // Disabled fields keep the style's grey text so that they still look disabled.
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                p.setColor(group, QPalette::Text, foreground);
-                p.setColor(group, QPalette::ButtonText, foreground);
-            }
-            w->setPalette(p);
-            if (auto* combo = qobject_cast<QComboBox*>(w))
-                combo->view()->setPalette(p);
-        }
-    }
+    for (int i = 0; i < ui->Tabs->count(); ++i)
+        Appearance::paintChildren(ui->Tabs->widget(i), back, text);
 }
 
 // ---- Proxy and sounds -------------------------------------------------------------------------------------------

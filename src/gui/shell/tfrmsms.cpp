@@ -2,13 +2,25 @@
 
 #include "ui_TFrmSms.h"
 
+#include "editor/messageeditor.h"
 #include "engine/cp1252.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
+#include "gui/sendlog/tfrmhistorial.h"
+#include "shell/updatehandover.h"
 #include "settings/inifile.h"
+#include "appearance.h"
 #include "tfrmdebug.h"
 
 #include <QActionGroup>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QApplication>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
 #include <QCloseEvent>
 #include <QDir>
 #include <QScreen>
@@ -36,20 +48,6 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false) {
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
-}
-
-// Colours are stored as 0x00BBGGRR.
-QColor colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
-void paint(QWidget* w, unsigned background, unsigned text) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour(background));
-    p.setColor(QPalette::Window, colour(background));
-    p.setColor(QPalette::Text, colour(text));
-    p.setColor(QPalette::WindowText, colour(text));
-    p.setColor(QPalette::ButtonText, colour(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
 }
 
 QMessageBox::Icon boxIcon(Frontend::Icon icon) {
@@ -99,8 +97,9 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->StatusBar->addWidget(status, 1);
     ui->StatusBar->setFixedHeight(17);
 
-    ui->ToolButton3->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-    ui->BotonConfig->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tarvelo.svg")));
+    ui->ToolButton3->setIcon(QIcon(QStringLiteral(":/icons/borrar.svg")));
+    ui->BotonConfig->setIcon(QIcon(QStringLiteral(":/icons/configurar.svg")));
 
 
     // Send controls.
@@ -117,11 +116,27 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     connect(ui->MenuConfig, &QAction::triggered, this, &TFrmSms::MenuConfigClick);
     connect(ui->BotonConfig, &QToolButton::clicked, this, &TFrmSms::MenuConfigClick);
     connect(ui->BotonPoneraCero, &QPushButton::clicked, this, &TFrmSms::BotonPoneraCeroClick);
-    connect(ui->MenuSalir, &QAction::triggered, this, [this] {
-        m_engine.BotonPararClick();
-        close();
+    connect(ui->MenuSalir, &QAction::triggered, this, &TFrmSms::MenuSalirClick);
+    connect(ui->MenuIcono, &QAction::triggered, this, &TFrmSms::MenuIconoClick);
+    connect(ui->MenuOnTop, &QAction::triggered, this, &TFrmSms::MenuOnTopClick);
+    connect(ui->MenuHistorial, &QAction::triggered, this, &TFrmSms::MenuHistorialClick);
+    connect(ui->MenuPass, &QAction::triggered, this, &TFrmSms::MenuPassClick);
+    connect(ui->MenuCreditos, &QAction::triggered, this, &TFrmSms::MenuCreditosClick);
+    connect(ui->CargarSkin1, &QAction::triggered, this, &TFrmSms::CargarSkin1Click);
+    connect(ui->CargarSkinpordefecto1, &QAction::triggered, this, [this] {
+        m_engine.options.Skin.clear();
+        Appearance::applySkin(QString());
     });
+    connect(ui->ConseguirSkins1, &QAction::triggered, this,
+            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Skins"))); });
+    connect(ui->MenuWeb, &QAction::triggered, this, [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Programa"))); });
+    connect(ui->MenuForo, &QAction::triggered, this, [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Foro"))); });
+    connect(ui->Nosabesusarme, &QAction::triggered, this,
+            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Novatos"))); });
     connect(ui->TxtMensaje, &QPlainTextEdit::textChanged, this, &TFrmSms::TxtMensajeChange);
+    connect(ui->TxtMensaje, &MessageEdit::keyDown, this, &TFrmSms::TxtMensajeKeyDown);
+    connect(ui->BotonAbreviar, &QPushButton::clicked, this, &TFrmSms::BotonAbreviarClick);
+    connect(ui->MenuAbrevio, &QAction::triggered, this, &TFrmSms::BotonAbreviarClick);
     connect(ui->txtTelef, &QComboBox::textActivated, this, [this] { TxtTelefChange(); });
     connect(ui->txtTelef->lineEdit(), &QLineEdit::textEdited, this, [this] { TxtTelefChange(); });
     connect(ui->txtTelef, &RecipientCombo::aboutToDropDown, this, &TFrmSms::txtTelefDropDown);
@@ -137,6 +152,8 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     bindCheck(ui->MenuAutoActualizar, o.Autoactualizar);
     bindCheck(ui->MenuProxy, o.UsarProxy);
     bindCheck(ui->MenuSaveLog, o.SaveLog);
+    bindCheck(ui->MenuIcono, o.Tray);
+    bindCheck(ui->MenuOnTop, o.SiempreVisible);
 
     m_popupBorrar = new QMenu(this);
     m_popupBorrar->setObjectName(QStringLiteral("PopupBorrar"));
@@ -167,6 +184,7 @@ void TFrmSms::FormCreate() {
     IniFile ini;
     ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
     m_engine.options.Skin = ini.readString("Usuario", "Skin");
+    m_engine.options.Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_engine.options.Skin)));
     if (StartupCheck(ini, m_protection)) {
         TfrmPass prompt(m_dataDir, m_protection);
         prompt.exec();
@@ -176,12 +194,113 @@ void TFrmSms::FormCreate() {
 }
 
 void TFrmSms::createWindows() {
+    // The order the program creates its windows in once access is granted.
+    m_historial = new TFrmHistorial(this);
+    connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
+    m_adminPass = new TfrmAdminPass(m_protection, this);
     m_config = new TFrmConfiguracion(m_engine, this);
-    connect(m_config, &TFrmConfiguracion::closed, this, [this] { syncView(); });
+    connect(m_config, &TFrmConfiguracion::closed, this, [this] {
+        rebuildAbbreviationTable();
+        syncView();
+    });
     connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
     connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
     connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
     m_debug = new TFrmDebug(this);
+    buildTray();
+}
+
+void TFrmSms::buildTray() {
+    m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/tray0.svg")), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon"));
+    m_tray->setToolTip(QStringLiteral("Tarvelo"));
+    m_popupTray = new QMenu(this);
+    m_popupTray->setObjectName(QStringLiteral("PopupTray"));
+    QAction* open = m_popupTray->addAction(QStringLiteral("Tarvelo"), this, &TFrmSms::PopupAbrirClick);
+    open->setObjectName(QStringLiteral("PopupAbrir"));
+    m_popupTray->setDefaultAction(open);
+    m_popupTray->addAction(QStringLiteral("Página del Programa"), ui->MenuWeb, &QAction::trigger);
+    m_popupTray->addAction(QStringLiteral("Foro del Programa"), ui->MenuForo, &QAction::trigger);
+    m_popupTray->addAction(QStringLiteral("Web para novatos"), ui->Nosabesusarme, &QAction::trigger);
+    m_popupTray->addSeparator();
+    m_popupTray->addAction(QStringLiteral("Salir"), this, &TFrmSms::MenuSalirClick);
+    m_tray->setContextMenu(m_popupTray);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            PopupAbrirClick();
+    });
+    m_trayTimer = new QTimer(this);
+    m_trayTimer->setInterval(250);
+    connect(m_trayTimer, &QTimer::timeout, this, [this] {
+        m_trayFrame = (m_trayFrame + 1) % 4;
+        m_tray->setIcon(QIcon(QStringLiteral(":/icons/tray%1.svg").arg(m_trayFrame)));
+    });
+}
+
+bool TFrmSms::trayShown() const {
+    // Without a notification area a hidden window could never come back, so it then closes for real.
+    return m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TFrmSms::MenuIconoClick() {
+    if (m_tray)
+        m_tray->setVisible(ui->MenuIcono->isChecked());
+}
+
+void TFrmSms::PopupAbrirClick() {
+    if (isHidden())
+        show();
+    if (!isEnabled())
+        showMinimized();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFrmSms::MenuSalirClick() {
+    m_engine.BotonPararClick();
+    m_engine.UpdateMode = false;
+    m_quitting = true;
+    close();
+}
+
+void TFrmSms::MenuOnTopClick() {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, ui->MenuOnTop->isChecked());
+    if (visible)
+        show();
+    if (m_config)
+        CambiarColorFondo(m_config->CurrentBackColour, m_config->CurrentTextColour);
+}
+
+void TFrmSms::MenuHistorialClick() {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+    m_historial->showFor(this);
+}
+
+void TFrmSms::MenuPassClick() { m_adminPass->exec(); }
+
+void TFrmSms::MenuCreditosClick() {
+    QMessageBox::information(
+        this, QStringLiteral("Acerca de Tarvelo"),
+        QStringLiteral("Tarvelo %1\n\nEnvía mensajes cortos (SMS) gratuitos a teléfonos móviles a través de los "
+                       "servicios web de SMS gratuitos y de la pasarela de correo de Orange.\n\nEscriba el mensaje, "
+                       "elija el destinatario y el servidor, y pulse \"Enviar\".")
+            .arg(QString::fromLatin1(SmsEngine::VersionDate)));
+}
+
+void TFrmSms::AbrirWeb(const QByteArray& url) { openUrl(url); }
+
+void TFrmSms::CargarSkin1Click() {
+    const QString path = askSkinFile ? askSkinFile()
+                                     : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                    QStringLiteral("Skins (*.skn)"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const QString full = QFileInfo(path).absoluteFilePath();
+    if (Appearance::applySkin(full) == full)
+        m_engine.options.Skin = b(full);
 }
 
 void TFrmSms::LeerConfig() {
@@ -195,6 +314,7 @@ void TFrmSms::LeerConfig() {
     for (const QByteArray& l : lines)
         shown << u(l);
     m_config->setAbbreviationLines(shown);
+    rebuildAbbreviationTable();
     applyOptions();
 }
 
@@ -205,6 +325,10 @@ void TFrmSms::applyOptions() {
     ui->MenuAutoActualizar->setChecked(o.Autoactualizar);
     ui->MenuProxy->setChecked(o.UsarProxy);
     ui->MenuSaveLog->setChecked(o.SaveLog);
+    ui->MenuIcono->setChecked(o.Tray);
+    MenuIconoClick();
+    ui->MenuOnTop->setChecked(o.SiempreVisible);
+    MenuOnTopClick();
     for (int i = 0; i < m_serverActions.size(); ++i) {
         const CatalogueEntry& e = m_engine.catalogue.at(i);
         if (e.kind == CatalogueEntry::Kind::Option)
@@ -218,19 +342,36 @@ void TFrmSms::applyOptions() {
 }
 
 void TFrmSms::showEvent(QShowEvent* event) {
-    move(m_engine.options.Left, m_engine.options.Top);
-    if (m_firstShow) {
-        m_firstShow = false;
-        if (m_config)
-            m_config->FormShow();
-    }
     QMainWindow::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    move(m_engine.options.Left, m_engine.options.Top);
+    if (m_config)
+        m_config->FormShow();
+    DeleteLeftOverDownload(QCoreApplication::applicationFilePath());
+    // Start-up timing: the benchmark waits for this line.
+    const QByteArray marker = qgetenv("TARVELO_STARTUP_MARKER");
+    if (!marker.isEmpty()) {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        if (marker == "1")
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
 }
 
 void TFrmSms::closeEvent(QCloseEvent* event) {
     m_engine.options.Left = x();
     m_engine.options.Top = y();
+    if (!m_quitting && trayShown()) {
+        event->ignore();
+        hide();
+        return;
+    }
+    if (!m_quitting)
+        m_engine.UpdateMode = false;
     QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 void TFrmSms::FormDestroy() {
@@ -250,6 +391,11 @@ void TFrmSms::FormDestroy() {
         lines << b(l);
     SaveAbbreviationFile(m_dataDir, lines, m_abbreviationsLoadFailed, m_abbreviationsAtStart);
     SaveSettings(m_dataDir, m_engine, m_protection, m_read);
+    // A completed update download ends the run with UpdateMode still set: hand over to the new program.
+    if (m_engine.UpdateMode) {
+        const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
+        QProcess::startDetached(plan.program, plan.arguments);
+    }
 }
 
 TFrmSms::~TFrmSms() { FormDestroy(); }
@@ -406,16 +552,22 @@ void TFrmSms::openConfiguration(int page) {
         m_config->showPage(page);
 }
 
-void TFrmSms::setTrayAnimation(bool) {}
+void TFrmSms::setTrayAnimation(bool running) {
+    if (!m_trayTimer)
+        return;
+    if (running) {
+        m_trayTimer->start();
+        return;
+    }
+    m_trayTimer->stop();
+    m_trayFrame = 0;
+    m_tray->setIcon(QIcon(QStringLiteral(":/icons/tray0.svg")));
+}
 
 void TFrmSms::bringToFront() {
     if (isActiveWindow())
         return;
-    show();
-    showMinimized();
-    showNormal();
-    raise();
-    activateWindow();
+    PopupAbrirClick();
 }
 
 void TFrmSms::playSound(const QString& path) {
@@ -441,11 +593,71 @@ bool TFrmSms::openUrl(const QByteArray& url) {
 // ---- Message and recipient --------------------------------------------------------------------------------------
 
 void TFrmSms::TxtMensajeChange() {
-    const int left = m_engine.view.maxLength - ui->TxtMensaje->length8();
-    ui->TxtCaracteres->setText(QStringLiteral(" %1").arg(left));
-    QPalette p = ui->TxtCaracteres->palette();
-    p.setColor(QPalette::WindowText, left < 0 ? QColor(255, 0, 0) : colour(m_textColour));
-    ui->TxtCaracteres->setPalette(p);
+    if (m_inMessageChange)
+        return;
+    m_inMessageChange = true;
+    if (m_engine.options.Abreviar) {
+        const EditResult r = Abbreviate(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(), m_abbreviations,
+                                        m_engine.options.CaseSensitive);
+        if (r.changed) {
+            ui->TxtMensaje->setText8(r.text);
+            ui->TxtMensaje->setCaret8(r.caret);
+        }
+    }
+    const int left = CharactersLeft(m_engine.view.maxLength, ui->TxtMensaje->text8());
+    ui->TxtCaracteres->setText(u(CounterCaption(left)));
+    Appearance::paint(ui->TxtCaracteres, m_backColour, left < 0 ? 255u : m_textColour);
+    m_inMessageChange = false;
+}
+
+void TFrmSms::BotonAbreviarClick() {
+    const bool was = m_engine.options.Abreviar;
+    m_engine.options.Abreviar = true;
+    TxtMensajeChange();
+    m_engine.options.Abreviar = was;
+    ui->TxtMensaje->setFocus();
+}
+
+void TFrmSms::rebuildAbbreviationTable() {
+    QList<QByteArray> lines;
+    if (m_config) {
+        for (const QString& l : m_config->abbreviationLines())
+            lines << b(l);
+    }
+    m_abbreviations = BuildAbbreviationTable(lines);
+}
+
+void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
+    const ChordAction chord = ClassifyEditorKey(event->key(), event->modifiers(), event->isAutoRepeat());
+    if (chord.debugToggle) {
+        m_engine.DebugTrace = !m_engine.DebugTrace;
+        m_engine.setStatus(m_engine.DebugTrace ? "Debug mode [ON]" : "Debug mode [OFF]");
+    }
+    switch (chord.action) {
+    case EditorChord::BetaDownload:
+    case EditorChord::ForcedDownload:
+        break; // the downloads belong to the self-update, which this build does not carry yet
+    case EditorChord::RevealAll:
+        m_engine.setStatus("Cheat Mode [ON] ;)");
+        m_engine.RevealServers(true);
+        break;
+    case EditorChord::RevealSmsAc:
+        m_engine.setStatus("SMS.ac [ON] ;)");
+        m_engine.RevealServers(false);
+        break;
+    case EditorChord::Phrase: {
+        const EditResult r = InsertPhrase(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(),
+                                          m_engine.options.Frases[size_t(chord.phrase - 1)], m_engine.view.maxLength);
+        if (r.changed) {
+            ui->TxtMensaje->setText8(r.text); // runs the change handler: phrases are abbreviated too
+            ui->TxtMensaje->setCaret8(qMin(r.caret, ui->TxtMensaje->length8()));
+        }
+        break;
+    }
+    case EditorChord::None:
+    case EditorChord::DebugToggle:
+        break;
+    }
 }
 
 void TFrmSms::setMessageText(const QByteArray& text) { ui->TxtMensaje->setText8(text); }
@@ -552,7 +764,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
     for (QWidget* w : {static_cast<QWidget*>(ui->TxtMensaje), static_cast<QWidget*>(ui->txtTelef),
                        static_cast<QWidget*>(ui->TxtCaracteres), static_cast<QWidget*>(ui->TxtEnviados),
                        static_cast<QWidget*>(ui->TxtNoEnviados)})
-        paint(w, background, text);
+        Appearance::paint(w, background, text);
     if (m_config)
         m_config->applyColors(background, text);
     TxtMensajeChange();

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "engine/frontend.h"
+#include "editor/abbreviations.h"
 #include "engine/smsengine.h"
 #include "protection/passwordcheck.h"
 #include "settings/settingsfile.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
+class QSystemTrayIcon;
+class QTimer;
+class TfrmAdminPass;
+class TFrmHistorial;
 class QAudioOutput;
 class QMediaPlayer;
 class QMenu;
@@ -54,6 +60,9 @@ public:
 
     // Handlers under their design names.
     void TxtMensajeChange();
+    void BotonAbreviarClick();
+    void TxtMensajeKeyDown(QKeyEvent* event);
+    void rebuildAbbreviationTable();
     void TxtTelefChange();
     void txtTelefDropDown();
     void MenuBorroClick();
@@ -61,6 +70,22 @@ public:
     void MenuConfigClick();
     void BotonPoneraCeroClick();
     void CambiarColorFondo(unsigned background, unsigned text);
+    void MenuIconoClick();
+    void PopupAbrirClick();
+    void MenuSalirClick();
+    void MenuOnTopClick();
+    void MenuHistorialClick();
+    void MenuPassClick();
+    void MenuCreditosClick();
+    void AbrirWeb(const QByteArray& url);
+    void CargarSkin1Click();
+    // The open dialog for "Cargar skin..."; tests replace it. Empty = cancelled.
+    std::function<QString()> askSkinFile;
+    // The tray icon exists and the desktop shows it: closing the window then only hides it.
+    bool trayShown() const;
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    TfrmAdminPass* adminPass() const { return m_adminPass; }
+    TFrmHistorial* historial() const { return m_historial; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +98,7 @@ private:
     void createWindows();
     void LeerConfig();
     void applyOptions();
+    void buildTray();
     void buildServersMenu();
     void buildAccountMenus();
     void syncView();
@@ -85,6 +111,13 @@ private:
     SmsEngine m_engine;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
+    TFrmHistorial* m_historial = nullptr;
+    TfrmAdminPass* m_adminPass = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_popupTray = nullptr;
+    QTimer* m_trayTimer = nullptr;
+    int m_trayFrame = 0;
+    bool m_quitting = false;
     QMenu* m_popupBorrar = nullptr;
     QMenu* m_popupCuentas = nullptr;
     QList<QAction*> m_cuentaActions;   // Ctrl1..Ctrl10 of PopupCuentas
@@ -92,6 +125,8 @@ private:
     QList<QAction*> m_serverActions;   // one per catalogue position
     QAudioOutput* m_audio = nullptr;
     QMediaPlayer* m_player = nullptr;
+    AbbreviationTable m_abbreviations;
+    bool m_inMessageChange = false;
     bool m_completionAllowed = false;
     bool m_completionShown = false;
     bool m_syncing = false;

@@ -1,0 +1,151 @@
+#include "tfrmadminpass.h"
+
+#include "ui_TfrmAdminPass.h"
+
+#include "engine/cp1252.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+bool passwordSet(const Protection& p) {
+    return p.ProgramPassword != NoPasswordKey();
+}
+
+// True for the window's own boxes (parented to it); QWidget::isAncestorOf stops at window borders.
+bool ownedBy(const QWidget* w, const QWidget* owner) {
+    for (w = w ? w->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmAdminPass>()), m_protection(p) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(11);
+    setFont(f);
+    for (QLineEdit* field : {ui->txtPass, ui->txtConfirmaPass})
+        field->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    showPanel(false);
+
+    showError = [this](const QString& text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
+    askCurrentPassword = [this](QString& answer) {
+        QInputDialog box(this);
+        box.setWindowTitle(QStringLiteral("Contraseña"));
+        box.setLabelText(QStringLiteral("Introduzca su contraseña para realizar la acción solicitada"));
+        box.setTextValue(QString());
+        // Masked, so that the password is not shown on screen while it is typed.
+        box.setTextEchoMode(QLineEdit::Password);
+        box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }"));
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        answer = box.textValue();
+        return true;
+    };
+
+    connect(ui->RdbConPass, &QRadioButton::clicked, this, &TfrmAdminPass::ConPass);
+    connect(ui->RdbSinPass, &QRadioButton::clicked, this, &TfrmAdminPass::SinPass);
+    connect(ui->CheckEncript, &QCheckBox::clicked, this,
+            [this](bool checked) { m_protection.PasswordsEncrypted = checked; });
+    connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmAdminPass::BtnAceptarClick);
+    connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmAdminPass::~TfrmAdminPass() = default;
+
+bool TfrmAdminPass::encryptAddressBook() const {
+    return ui->CheckAgEncript->isChecked();
+}
+bool TfrmAdminPass::encryptLog() const {
+    return ui->CheckLogEncript->isChecked();
+}
+void TfrmAdminPass::setEncryptAddressBook(bool on) {
+    ui->CheckAgEncript->setChecked(on);
+}
+void TfrmAdminPass::setEncryptLog(bool on) {
+    ui->CheckLogEncript->setChecked(on);
+}
+
+void TfrmAdminPass::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TfrmAdminPass::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate) {
+        // Our own message and input boxes do not count as leaving the window: coming back from the mismatch
+        // message must not take away the panel the user is typing in.
+        m_awayInOwnDialog = false;
+    } else if (event->type() == QEvent::WindowActivate) {
+        if (!m_awayInOwnDialog && isVisible())
+            FormActivate();
+        m_awayInOwnDialog = false;
+    }
+    return QDialog::event(event);
+}
+
+void TfrmAdminPass::showPanel(bool visible) {
+    // The window ends at the panel's top edge while the panel is hidden.
+    const int height = visible ? ui->Panel1->y() + ui->Panel1->height() + 10 : ui->Panel1->y();
+    setFixedSize(width(), height);
+    ui->Panel1->setVisible(visible);
+}
+
+void TfrmAdminPass::FormActivate() {
+    if (passwordSet(m_protection)) {
+        ui->RdbConPass->setChecked(true);
+        ConPass();
+    } else {
+        ui->RdbSinPass->setChecked(true);
+        SinPass();
+    }
+    ui->CheckEncript->setChecked(m_protection.PasswordsEncrypted);
+}
+
+void TfrmAdminPass::ConPass() {
+    showPanel(!passwordSet(m_protection));
+}
+
+void TfrmAdminPass::SinPass() {
+    if (!passwordSet(m_protection)) {
+        showPanel(false);
+        return;
+    }
+    QString answer;
+    if (!askCurrentPassword(answer) || answer.isEmpty()) {
+        ui->RdbConPass->setChecked(true);
+        ui->RdbConPass->setFocus();
+        return;
+    }
+    if (Cp1252::fromUnicode(answer) != m_protection.ProgramPassword) {
+        showError(QStringLiteral("La contraseña no es válida"));
+        ui->RdbConPass->setChecked(true);
+        ui->RdbConPass->setFocus();
+        ConPass();
+        return;
+    }
+    m_protection.ProgramPassword = NoPasswordKey();
+    showPanel(false);
+}
+
+void TfrmAdminPass::BtnAceptarClick() {
+    const QString typed = ui->txtPass->text();
+    if (typed != ui->txtConfirmaPass->text()) {
+        showError(QStringLiteral("Las contraseñas no coinciden"));
+        return;
+    }
+    if (typed.size() > 3) {
+        m_protection.ProgramPassword = Cp1252::fromUnicode(typed);
+        accept();
+        return;
+    }
+    showError(QStringLiteral("La contraseña debe tener 4 ó más caracteres"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "protection/passwordcheck.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmAdminPass;
+}
+
+// Sets or removes the program password and holds the three "Encriptar" options. Created once and shown
+// modally from the main menu; a set password must be removed before another one can be set.
+class TfrmAdminPass : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAdminPass(Protection& p, QWidget* parent = nullptr);
+    ~TfrmAdminPass() override;
+
+    // Shows an error box (caption "Error"); tests replace it.
+    std::function<void(const QString& text)> showError;
+    // Asks for the current password before removing it. False or an empty answer means cancelled.
+    std::function<bool(QString& answer)> askCurrentPassword;
+
+    // "Encriptar agenda" and "Encriptar log de envíos": read when those files are written at exit.
+    bool encryptAddressBook() const;
+    bool encryptLog() const;
+    void setEncryptAddressBook(bool on);
+    void setEncryptLog(bool on);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormActivate();
+    void ConPass();
+    void SinPass();
+    void BtnAceptarClick();
+    void showPanel(bool visible);
+
+    std::unique_ptr<Ui::TfrmAdminPass> ui;
+    Protection& m_protection;
+    bool m_awayInOwnDialog = false;
+};

@@ -1,0 +1,85 @@
+#include "tfrmhistorial.h"
+
+#include "ui_TFrmHistorial.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace {
+
+QColor fromBgr(unsigned c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+TFrmHistorial::TFrmHistorial(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFrmHistorial>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(449, 224);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(11);
+    setFont(f);
+    applyColors(0x000000, 0x00FFFF); // yellow on black
+}
+
+TFrmHistorial::~TFrmHistorial() = default;
+
+void TFrmHistorial::showFor(QWidget* mainWindow) {
+    m_mainWindow = mainWindow;
+    if (mainWindow) {
+        if (mainWindow->windowFlags() & Qt::WindowStaysOnTopHint) {
+            const bool visible = mainWindow->isVisible();
+            mainWindow->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            if (visible)
+                mainWindow->show();
+        }
+        mainWindow->setEnabled(false);
+        // Disabling a widget also disables its child windows; a window may be enabled again on its own.
+        setEnabled(true);
+        const QRect frame = mainWindow->frameGeometry();
+        move(frame.center() - QPoint(width() / 2, height() / 2));
+        if (!parentWidget()) {
+            // Keep it above the main window even when it is not our parent.
+            winId();
+            if (QWindow* owner = mainWindow->window()->windowHandle())
+                windowHandle()->setTransientParent(owner);
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrmHistorial::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!isVisible())
+        return; // closing a hidden window hands nothing back
+    if (m_mainWindow)
+        m_mainWindow->setEnabled(true);
+    m_mainWindow = nullptr;
+    Q_EMIT closed();
+}
+
+void TFrmHistorial::applyColors(unsigned back, unsigned text) {
+    const QColor background = fromBgr(back);
+    const QColor foreground = fromBgr(text);
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w) && !qobject_cast<QLineEdit*>(w) &&
+            !qobject_cast<QListWidget*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, background);
+        p.setColor(QPalette::Button, background);
+        p.setColor(QPalette::Text, foreground);
+        p.setColor(QPalette::ButtonText, foreground);
+        w->setPalette(p);
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            combo->view()->setPalette(p);
+    }
+}

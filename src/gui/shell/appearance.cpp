@@ -1,0 +1,72 @@
+#include "appearance.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace Appearance {
+
+QColor toQColor(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+unsigned fromQColor(const QColor& c) { return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16; }
+
+void paint(QWidget* w, unsigned background, unsigned text) {
+    // The palette for whoever reads it, the widget's own style sheet so that a skin cannot override it.
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        p.setColor(role, toQColor(background));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(group, role, toQColor(text));
+    }
+    w->setPalette(p);
+    const QString bg = toQColor(background).name();
+    const QString fg = toQColor(text).name();
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    QString extra;
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Password)
+        extra = QStringLiteral(" lineedit-password-character: 42;"); // "*" for each character
+    QString sheet = QStringLiteral("%1 { background-color: %2; color: %3;%4 }").arg(cls, bg, fg, extra);
+    if (qobject_cast<QComboBox*>(w))
+        sheet += QStringLiteral(" QComboBox QAbstractItemView { background-color: %1; color: %2; }").arg(bg, fg);
+    w->setStyleSheet(sheet);
+    w->setAutoFillBackground(true);
+}
+
+bool takesScheme(const QWidget* w) {
+    const QMetaObject* m = w->metaObject();
+    return m == &QPlainTextEdit::staticMetaObject || m == &QTextEdit::staticMetaObject ||
+           m == &QComboBox::staticMetaObject || m == &QLineEdit::staticMetaObject ||
+           m == &QListWidget::staticMetaObject;
+}
+
+void paintChildren(QWidget* parent, unsigned background, unsigned text) {
+    for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (takesScheme(w))
+            paint(w, background, text);
+    }
+}
+
+QString builtInSkin() {
+    QFile f(QStringLiteral(":/skins/tarvelo.qss"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString applySkin(const QString& path) {
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+            return path;
+        }
+    }
+    qApp->setStyleSheet(builtInSkin());
+    return QString();
+}
+
+} // namespace Appearance

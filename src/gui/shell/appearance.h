@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// The program's own colour scheme and skins. Colours are 0x00BBGGRR.
+namespace Appearance {
+
+QColor toQColor(unsigned bgr);
+unsigned fromQColor(const QColor& colour);
+
+// Background and text colour of one control. Set on the control itself, so a skin never overrides them.
+void paint(QWidget* widget, unsigned background, unsigned text);
+// The kinds of control the scheme reaches in the secondary windows: exactly a memo, drop-down box, one-line edit
+// field or list box (not a class derived from them).
+bool takesScheme(const QWidget* widget);
+// Paints every direct child of parent that takes the scheme.
+void paintChildren(QWidget* parent, unsigned background, unsigned text);
+
+// Loads a skin (a Qt style sheet) for the whole program; an empty or missing path gives the built-in skin.
+// Returns the path in use, empty for the built-in one.
+QString applySkin(const QString& path);
+QString builtInSkin();
+
+} // namespace Appearance
