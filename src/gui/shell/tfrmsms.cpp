@@ -68,10 +68,16 @@ QMessageBox::Icon boxIcon(Frontend::Icon icon) {
 
 } // namespace
 
+std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
+
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
       m_engine(*this, std::move(factory)) {
     ui->setupUi(this);
+    trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    startProgram = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u(normalTitle()));
@@ -187,7 +193,10 @@ void TFrmSms::FormCreate() {
     m_engine.options.Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_engine.options.Skin)));
     if (StartupCheck(ini, m_protection)) {
         TfrmPass prompt(m_dataDir, m_protection);
-        prompt.exec();
+        if (passwordPrompt)
+            passwordPrompt(prompt);
+        else
+            prompt.exec();
     }
     if (m_protection.AccessGranted)
         m_engine.Step = 1;
@@ -239,7 +248,7 @@ void TFrmSms::buildTray() {
 
 bool TFrmSms::trayShown() const {
     // Without a notification area a hidden window could never come back, so it then closes for real.
-    return m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_tray && m_tray->isVisible() && trayAvailable();
 }
 
 void TFrmSms::MenuIconoClick() {
@@ -394,7 +403,7 @@ void TFrmSms::FormDestroy() {
     // A completed update download ends the run with UpdateMode still set: hand over to the new program.
     if (m_engine.UpdateMode) {
         const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
-        QProcess::startDetached(plan.program, plan.arguments);
+        startProgram(plan.program, plan.arguments);
     }
 }
 

@@ -15,6 +15,7 @@ class QAction;
 class QSystemTrayIcon;
 class QTimer;
 class TfrmAdminPass;
+class TfrmPass;
 class TFrmHistorial;
 class QAudioOutput;
 class QMediaPlayer;
@@ -81,6 +82,11 @@ public:
     void CargarSkin1Click();
     // The open dialog for "Cargar skin..."; tests replace it. Empty = cancelled.
     std::function<QString()> askSkinFile;
+    // Whether the desktop shows notification-area icons, and how other programs are started; tests replace them.
+    std::function<bool()> trayAvailable;
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // Runs the start-up password prompt (modal by default); set before the window is built.
+    static std::function<void(TfrmPass& prompt)> passwordPrompt;
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
