@@ -321,23 +321,27 @@ private Q_SLOTS:
     // so the panel the user is typing in stays open.
     void activation() {
         Rig rig;
+        rig.dlg->setWindowModality(Qt::ApplicationModal); // as when the main window opens it
         rig.show();
         rig.dlg->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
         click(rig.conPass());
         QVERIFY(rig.panelShown());
 
-        rig.dlg->showError = [&rig](const QString&) {
+        bool boxActive = false;
+        rig.dlg->showError = [&rig, &boxActive](const QString&) {
             QWidget box(rig.dlg.get(), Qt::Dialog);
             box.setWindowModality(Qt::ApplicationModal);
             box.show();
             box.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&box));
+            // QWindow::isActive counts a transient child as active, so wait for the focus itself.
+            boxActive = QTest::qWaitFor([&box] { return QGuiApplication::focusWindow() == box.windowHandle(); });
         };
         type(rig.pass(), QStringLiteral("abcd"));
         click(rig.find<QPushButton>("BtnAceptar"));
+        QVERIFY(boxActive);
         rig.dlg->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
+        QVERIFY(QTest::qWaitFor([&rig] { return QGuiApplication::focusWindow() == rig.dlg->windowHandle(); }));
         QVERIFY(rig.panelShown());
         QVERIFY(rig.conPass()->isChecked());
 

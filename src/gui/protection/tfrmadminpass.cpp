@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace {
 
@@ -15,10 +16,14 @@ bool passwordSet(const Protection& p) {
 }
 
 // True for the window's own boxes (parented to it); QWidget::isAncestorOf stops at window borders.
-bool ownedBy(const QWidget* w, const QWidget* owner) {
-    for (w = w ? w->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (w == owner)
-            return true;
+bool ownedBy(const QWindow* window, const QWidget* owner) {
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        for (const QWidget* w = top->parentWidget(); w; w = w->parentWidget())
+            if (w == owner)
+                return true;
+    }
     return false;
 }
 
@@ -51,6 +56,7 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
         return true;
     };
 
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmAdminPass::focusWindowChanged);
     connect(ui->RdbConPass, &QRadioButton::clicked, this, &TfrmAdminPass::ConPass);
     connect(ui->RdbSinPass, &QRadioButton::clicked, this, &TfrmAdminPass::SinPass);
     connect(ui->CheckEncript, &QCheckBox::clicked, this,
@@ -80,16 +86,19 @@ void TfrmAdminPass::showEvent(QShowEvent* event) {
 }
 
 bool TfrmAdminPass::event(QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate) {
-        // Our own message and input boxes do not count as leaving the window: coming back from the mismatch
-        // message must not take away the panel the user is typing in.
-        m_awayInOwnDialog = false;
-    } else if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate) {
         if (!m_awayInOwnDialog && isVisible())
             FormActivate();
         m_awayInOwnDialog = false;
     }
     return QDialog::event(event);
+}
+
+void TfrmAdminPass::focusWindowChanged(QWindow* now) {
+    // Our own message and input boxes do not count as leaving the window: coming back from the mismatch message
+    // must not take away the panel the user is typing in.
+    if (now && now != windowHandle())
+        m_awayInOwnDialog = ownedBy(now, this);
 }
 
 void TfrmAdminPass::showPanel(bool visible) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QWindow;
 namespace Ui {
 class TfrmAdminPass;
 }
@@ -39,6 +40,7 @@ private:
     void SinPass();
     void BtnAceptarClick();
     void showPanel(bool visible);
+    void focusWindowChanged(QWindow* now);
 
     std::unique_ptr<Ui::TfrmAdminPass> ui;
     Protection& m_protection;
