@@ -1,5 +1,7 @@
 #include "tfrmhistorial.h"
 
+#include "gui/shell/appearance.h"
+
 #include "ui_TFrmHistorial.h"
 
 #include <QCloseEvent>
@@ -8,14 +10,6 @@
 #include <QListWidget>
 #include <QTextEdit>
 #include <QWindow>
-
-namespace {
-
-QColor fromBgr(unsigned c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-} // namespace
 
 TFrmHistorial::TFrmHistorial(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFrmHistorial>()) {
     ui->setupUi(this);
@@ -66,20 +60,4 @@ void TFrmHistorial::closeEvent(QCloseEvent* event) {
     Q_EMIT closed();
 }
 
-void TFrmHistorial::applyColors(unsigned back, unsigned text) {
-    const QColor background = fromBgr(back);
-    const QColor foreground = fromBgr(text);
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w) && !qobject_cast<QLineEdit*>(w) &&
-            !qobject_cast<QListWidget*>(w) && !qobject_cast<QComboBox*>(w))
-            continue;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Base, background);
-        p.setColor(QPalette::Button, background);
-        p.setColor(QPalette::Text, foreground);
-        p.setColor(QPalette::ButtonText, foreground);
-        w->setPalette(p);
-        if (auto* combo = qobject_cast<QComboBox*>(w))
-            combo->view()->setPalette(p);
-    }
-}
+void TFrmHistorial::applyColors(unsigned back, unsigned text) { Appearance::paintChildren(this, back, text); }

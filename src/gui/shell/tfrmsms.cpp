@@ -776,5 +776,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
         Appearance::paint(w, background, text);
     if (m_config)
         m_config->applyColors(background, text);
+    if (m_historial)
+        m_historial->applyColors(background, text);
     TxtMensajeChange();
 }
