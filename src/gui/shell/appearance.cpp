@@ -24,7 +24,8 @@ void paint(QWidget* w, unsigned background, unsigned text) {
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             p.setColor(group, role, toQColor(text));
     }
-    w->setPalette(p);
+    if (p != w->palette())
+        w->setPalette(p);
     const QString bg = toQColor(background).name();
     const QString fg = toQColor(text).name();
     const QString cls = QString::fromLatin1(w->metaObject()->className());
@@ -34,7 +35,8 @@ void paint(QWidget* w, unsigned background, unsigned text) {
     QString sheet = QStringLiteral("%1 { background-color: %2; color: %3;%4 }").arg(cls, bg, fg, extra);
     if (qobject_cast<QComboBox*>(w))
         sheet += QStringLiteral(" QComboBox QAbstractItemView { background-color: %1; color: %2; }").arg(bg, fg);
-    w->setStyleSheet(sheet);
+    if (w->styleSheet() != sheet) // every new style sheet re-polishes the control
+        w->setStyleSheet(sheet);
     w->setAutoFillBackground(true);
 }
 

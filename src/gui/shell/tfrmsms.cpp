@@ -38,6 +38,12 @@
 #include <QTabWidget>
 #include <QUrl>
 
+// Resources compiled into the static windows library are registered by hand.
+static void initResources() {
+    Q_INIT_RESOURCE(tarvelo);
+    Q_INIT_RESOURCE(skins);
+}
+
 namespace {
 
 QString u(const QByteArray& bytes) { return Cp1252::toUnicode(bytes); }
@@ -73,6 +79,7 @@ std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
       m_engine(*this, std::move(factory)) {
+    initResources();
     ui->setupUi(this);
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     startProgram = [](const QString& program, const QStringList& arguments) {
