@@ -362,7 +362,7 @@ void SmsEngine::Desconectar() {
     m_timerVel.stop();
     if (DebugTrace) {
         const quint64 id = m_exchangeId;
-        m_frontend.showDebug(PendingRequest + "\r\n" + Answer);
+        m_frontend.showDebug(maskSecrets(PendingRequest + "\r\n" + Answer));
         if (id != m_exchangeId || !view.pararEnabled)
             return; // stopped while the trace was shown
     }
@@ -392,6 +392,23 @@ void SmsEngine::Desconectar() {
     } catch (const std::exception&) {
         guardFailure();
     }
+}
+
+QByteArray SmsEngine::maskSecrets(QByteArray text) const {
+    // The trace shows requests as sent, but never the passwords in them.
+    const int proxyAuth = int(text.indexOf("Proxy-Authorization: Basic "));
+    if (proxyAuth >= 0) {
+        const int start = proxyAuth + 27;
+        const int end = int(text.indexOf("\r\n", start));
+        text.replace(start, (end < 0 ? int(text.size()) : end) - start, "****");
+    }
+    const QByteArray password = accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
+    if (!password.isEmpty()) {
+        for (const QByteArray& form : {password, FormValue(password), CadenaEscape(password, false),
+                                       CadenaEscape(password, true)})
+            text.replace(form, "****");
+    }
+    return text;
 }
 
 // ---- Service selection ------------------------------------------------------------------------------------------

@@ -137,6 +137,7 @@ private:
     void Desconectar();
     void guardFailure();
     void changed() { m_frontend.stateChanged(); }
+    QByteArray maskSecrets(QByteArray text) const;
     void playSound(bool sent);
     void addLogRow();
 

@@ -131,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(tracesAtDispatch, 1);
     }
 
+    void debugTraceHidesPasswords() {
+        Rig rig;
+        rig.engine.DebugTrace = true;
+        rig.engine.options.UsarProxy = true;
+        rig.engine.options.ProxyHost = "proxy.sim";
+        rig.engine.options.ProxyPort = "3128";
+        rig.engine.options.ProxyUser = "pepe";
+        rig.engine.options.ProxyPass = "secreta";
+        rig.start();
+        rig.net.last()->accept();
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.fe.debugTexts.size(), 1);
+        QVERIFY(rig.fe.debugTexts.first().contains("Proxy-Authorization: Basic ****\r\n"));
+        QVERIFY(!rig.fe.debugTexts.first().contains(QByteArray("pepe:secreta").toBase64()));
+        QVERIFY(rig.net.last()->written.contains(QByteArray("pepe:secreta").toBase64())); // the wire keeps it
+    }
+
     void refusedConnectionReportsTheHost() {
         Rig rig;
         rig.start();
@@ -152,6 +169,17 @@ private Q_SLOTS:
         rig.net.last()->accept();
         rig.net.last()->peerClose();
         QCOMPARE(rig.engine.view.notSent, 1);
+        QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
+    }
+
+    void firstStepFailingBeforeConnectEndsTheSend() {
+        Rig rig;
+        rig.probe->failBeforeConnect = true;
+        rig.engine.Shared.HostHeader = "probe.sim";
+        rig.start();
+        QCOMPARE(rig.net.count(), 0);
+        QCOMPARE(rig.engine.view.notSent, 1);
+        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
         QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
     }
 

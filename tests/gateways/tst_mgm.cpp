@@ -176,6 +176,16 @@ private Q_SLOTS:
             "correo=ana@mgm.sim%26admin%3D1&password=a+b%0D%0AX-Evil:+1&submit=Entrar"));
     }
 
+    void debugTraceHidesTheAccountPassword() {
+        Rig rig;
+        rig.engine.DebugTrace = true;
+        rig.engine.accounts.password(Accounts::rowOf(QStringLiteral("MGM")), 1) = "cl ave&1";
+        rig.engine.BotonEnviarClick();
+        rig.answer(HttpAnswer("Error de acceso"));
+        QCOMPARE(rig.fe.debugTexts.size(), 1);
+        QVERIFY(rig.fe.debugTexts.first().contains("&password=****&submit=Entrar"));
+    }
+
     void refusedConnection() {
         Rig rig;
         rig.engine.BotonEnviarClick();

@@ -14,6 +14,8 @@ public:
     QString accountSection() const override { return {}; }
     SmsObject& record(SmsEngine& engine) const override { return engine.Shared; }
     void Envia(SmsEngine& e) override {
+        if (failBeforeConnect)
+            throw std::runtime_error("step failed before connecting");
         SmsObject& r = e.Shared;
         r.Method = body.isEmpty() ? "GET " : "POST ";
         r.Version = " HTTP/1.0";
@@ -37,6 +39,7 @@ public:
     QByteArray hostHeader = "probe.sim"; // a proxy in between connects to this name
     QByteArray body;                     // non-empty: the step posts it
     int readLimit = 0;
+    bool failBeforeConnect = false;
     QList<QByteArray> answers;
     QList<int> steps;
     std::function<void(SmsEngine&)> onAnswer;
