@@ -1,19 +1,29 @@
+#include "editor/abbreviations.h"
 #include "engine/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "scriptedfrontend.h"
+#include "settings/settingsfile.h"
+#include "settings/systemproxy.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -41,6 +51,26 @@ struct Rig {
     QComboBox* combo(const char* name) const { return find<QComboBox>(name); }
     QCheckBox* check(const char* name) const { return find<QCheckBox>(name); }
     QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QListWidget* list() const { return find<QListWidget>("ListAbr"); }
+
+    void add(const QString& word, const QString& abbreviation) {
+        edit("TxtSinAbreviar")->setText(word);
+        edit("TxtAbreviada")->setText(abbreviation);
+        button("BotonAnadir")->click();
+    }
+
+    // The abbreviation menu with its dialogs answered by path; errors are collected.
+    QStringList errors;
+    void load(const QString& path) {
+        dlg->askOpenAbbreviations = [path] { return path; };
+        dlg->showFileError = [this](const QString& message) { errors << message; };
+        find<QAction>("MenuCargarAbr")->trigger();
+    }
+    void save(const QString& path) {
+        dlg->askSaveAbbreviations = [path] { return path; };
+        dlg->showFileError = [this](const QString& message) { errors << message; };
+        find<QAction>("MenuGuardarAbr")->trigger();
+    }
 
     void show() {
         dlg->show();
@@ -48,6 +78,22 @@ struct Rig {
     }
     static int row(const char* service) { return Accounts::rowOf(QString::fromLatin1(service)); }
 };
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QColor centreColour(QWidget* w) {
+    return w->grab().toImage().pixelColor(w->rect().center());
+}
 
 void wheelDown(QWidget* w) {
     const QPointF centre = QRectF(w->rect()).center();
@@ -290,19 +336,25 @@ private Q_SLOTS:
 
     void systemProxyButton_data() {
         QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("kioslaverc");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("on");
-        QTest::newRow("url") << QByteArray("http://u:p@cache.lan:3128/") << "cache.lan"
+        QTest::newRow("url") << QByteArray("http://u:p@cache.lan:3128/") << QByteArray() << "cache.lan"
                              << "3128" << true;
-        QTest::newRow("bad port") << QByteArray("cache.lan:abc") << ""
+        QTest::newRow("bad port") << QByteArray("cache.lan:abc") << QByteArray() << ""
                                   << "" << false;
-        QTest::newRow("unset") << QByteArray() << ""
+        QTest::newRow("kde") << QByteArray()
+                             << QByteArray("[Proxy Settings]\nProxyType=1\nhttpProxy=http://kde.lan 8080\n")
+                             << "kde.lan"
+                             << "8080" << true;
+        QTest::newRow("unset") << QByteArray() << QByteArray() << ""
                                << "" << false;
     }
 
     void systemProxyButton() {
         QFETCH(QByteArray, value);
+        QFETCH(QByteArray, kioslaverc);
         QFETCH(QString, host);
         QFETCH(QString, port);
         QFETCH(bool, on);
@@ -313,9 +365,16 @@ private Q_SLOTS:
         rig.engine.options.UsarProxy = !on;
         rig.dlg->refreshFromModel();
         QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::useProxyChanged);
-        qputenv("HTTP_PROXY", value);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".config")));
+        if (!kioslaverc.isEmpty())
+            QVERIFY(writeFile(home.filePath(QStringLiteral(".config/kioslaverc")), kioslaverc));
+        rig.dlg->readSystemProxy = [&] {
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("HTTP_PROXY"), QString::fromLatin1(value));
+            return ReadSystemProxy(env, home.path(), CommandRunner());
+        };
         rig.button("BtnAutoProxy")->click();
-        qunsetenv("HTTP_PROXY");
         QCOMPARE(rig.combo("ComboHost")->currentText(), host);
         QCOMPARE(rig.combo("ComboPort")->currentText(), port);
         QCOMPARE(rig.engine.options.ProxyHost, host.toLatin1());
@@ -552,6 +611,103 @@ private Q_SLOTS:
         QVERIFY(rig.button("BotonBorrar")->isEnabled());
     }
 
+    void addingWithAnEmptyFieldAddsNothing_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("abbreviation");
+        QTest::newRow("no abbreviation") << "que"
+                                         << "";
+        QTest::newRow("no word") << ""
+                                 << "q";
+    }
+
+    void addingWithAnEmptyFieldAddsNothing() {
+        QFETCH(QString, word);
+        QFETCH(QString, abbreviation);
+        Rig rig;
+        rig.show();
+        rig.dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
+        rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageAbreviaturas);
+        rig.dlg->setAbbreviationLines({"a--->1"});
+        rig.edit("TxtAbreviada")->setFocus();
+        rig.add(word, abbreviation);
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"a--->1"}));
+        QCOMPARE(rig.edit("TxtSinAbreviar")->text(), word);
+        QCOMPARE(rig.edit("TxtAbreviada")->text(), abbreviation);
+        QVERIFY(rig.edit("TxtSinAbreviar")->hasFocus());
+    }
+
+    // Enter in the word goes on to the abbreviation; Enter there adds the pair.
+    void enterKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+
+    void enterKeys() {
+        QFETCH(int, key);
+        Rig rig;
+        rig.show();
+        rig.dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.dlg.get()));
+        rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageAbreviaturas);
+        QSignalSpy closed(rig.dlg.get(), &TFrmConfiguracion::closed);
+        auto* word = rig.edit("TxtSinAbreviar");
+        auto* abbreviation = rig.edit("TxtAbreviada");
+        word->setFocus();
+        QTest::keyClicks(word, QStringLiteral("porque"));
+        QTest::keyClick(word, Qt::Key(key));
+        QVERIFY(abbreviation->hasFocus());
+        QVERIFY(rig.dlg->abbreviationLines().isEmpty());
+        QTest::keyClicks(abbreviation, QStringLiteral("xq"));
+        QTest::keyClick(abbreviation, Qt::Key(key));
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"porque--->xq"}));
+        QVERIFY(word->text().isEmpty());
+        QVERIFY(abbreviation->text().isEmpty());
+        QVERIFY(word->hasFocus());
+        QVERIFY(rig.dlg->isVisible());
+        QCOMPARE(closed.count(), 0);
+    }
+
+    // Adding, showing and loading keep the one order the message editor relies on: the shared one, stable for lines
+    // it finds equal.
+    void windowOrderIsTheSharedOrder() {
+        const QList<QByteArray> pairs{"zeta--->z", W("Árbol--->a"), "arbol--->b", W("Ñu--->n"),
+                                      "nube--->n", W("ñU--->x"),    "que--->q",   "Que--->Q"};
+        const auto shared = [](QList<QByteArray> lines) {
+            SortAbbreviationLines(lines);
+            QStringList out;
+            for (const QByteArray& line : lines)
+                out << Cp1252::toUnicode(line);
+            return out;
+        };
+
+        Rig added;
+        for (const QByteArray& pair : pairs) {
+            const QString line = Cp1252::toUnicode(pair);
+            const int at = line.indexOf(QStringLiteral("--->"));
+            added.add(line.left(at), line.mid(at + 4));
+        }
+        QCOMPARE(added.dlg->abbreviationLines(), shared(pairs));
+
+        QList<QByteArray> reversed(pairs.rbegin(), pairs.rend());
+        reversed << "sin flecha"
+                 << "--->";
+        QStringList reversedText;
+        for (const QByteArray& line : reversed)
+            reversedText << Cp1252::toUnicode(line);
+        Rig shown;
+        shown.dlg->setAbbreviationLines(reversedText);
+        QCOMPARE(shown.dlg->abbreviationLines(), shared(reversed));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abr.ini"));
+        QVERIFY(writeFile(path, WriteAbbreviationLines(reversed)));
+        Rig loaded;
+        loaded.load(path);
+        QCOMPARE(loaded.dlg->abbreviationLines(), shared(reversed));
+    }
+
     void deletingTheLastLineClearsTheEditor() {
         Rig rig;
         rig.dlg->setAbbreviationLines({"a--->1", "b--->2"});
@@ -568,6 +724,177 @@ private Q_SLOTS:
         QVERIFY(rig.edit("TxtAbreviada")->text().isEmpty());
         QVERIFY(!rig.button("BotonModificar")->isEnabled());
         QVERIFY(!rig.button("BotonBorrar")->isEnabled());
+    }
+
+    void deletingTheBottomLineSelectsNothing() {
+        Rig rig;
+        rig.dlg->setAbbreviationLines({"a--->1", "b--->2", "c--->3"});
+        rig.list()->setCurrentRow(2);
+        QCOMPARE(rig.edit("TxtSinAbreviar")->text(), QStringLiteral("c"));
+        rig.button("BotonBorrar")->click();
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"a--->1", "b--->2"}));
+        QVERIFY(rig.list()->selectedItems().isEmpty());
+        QVERIFY(rig.edit("TxtSinAbreviar")->text().isEmpty());
+        QVERIFY(rig.edit("TxtAbreviada")->text().isEmpty());
+        QVERIFY(!rig.button("BotonModificar")->isEnabled());
+        QVERIFY(!rig.button("BotonBorrar")->isEnabled());
+    }
+
+    void abbreviationMenu() {
+        Rig rig;
+        rig.show();
+        rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageAbreviaturas);
+        auto* menu = rig.find<QMenu>("PopupAbr");
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.at(0)->objectName(), QStringLiteral("MenuCargarAbr"));
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("Cargar archivo de abreviaturas"));
+        QCOMPARE(actions.at(1)->objectName(), QStringLiteral("MenuGuardarAbr"));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("Guardar archivo de abreviaturas"));
+
+        QWidget* viewport = rig.list()->viewport();
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &event);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+    }
+
+    void loadingReplacesTheListSorted_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList ba{"A--->1", "b--->2"};
+        QTest::newRow("CR LF") << QByteArray("b--->2\r\nA--->1\r\n") << ba;
+        QTest::newRow("LF") << QByteArray("b--->2\nA--->1\n") << ba;
+        QTest::newRow("CR") << QByteArray("b--->2\rA--->1\r") << ba;
+        QTest::newRow("no end of line") << QByteArray("b--->2\r\nA--->1") << ba;
+        QTest::newRow("mixed, blanks kept") << QByteArray("c--->3\rb--->2\nA--->1\r\n que --->q\r\n")
+                                            << QStringList({" que --->q", "A--->1", "b--->2", "c--->3"});
+        QTest::newRow("empty line kept") << QByteArray("b--->2\r\n\r\nA--->1\r\n")
+                                         << QStringList({"", "A--->1", "b--->2"});
+        QTest::newRow("code page") << QByteArray("a\xf1o--->a\r\n") << QStringList({QString::fromUtf8("año--->a")});
+        QTest::newRow("empty file") << QByteArray("") << QStringList();
+    }
+
+    void loadingReplacesTheListSorted() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Abreviaturas.ini"));
+        QVERIFY(writeFile(path, file));
+        Rig rig;
+        rig.dlg->setAbbreviationLines({"viejo--->v", "b--->9"});
+        rig.list()->setCurrentRow(0);
+        QVERIFY(rig.button("BotonBorrar")->isEnabled());
+        rig.load(path);
+        QCOMPARE(rig.dlg->abbreviationLines(), lines);
+        QVERIFY(rig.errors.isEmpty());
+        QVERIFY(rig.list()->selectedItems().isEmpty());
+        QVERIFY(!rig.button("BotonModificar")->isEnabled());
+        QVERIFY(!rig.button("BotonBorrar")->isEnabled());
+    }
+
+    void savingWritesTheListInOrder() {
+        Rig rig;
+        rig.add(QStringLiteral("que"), QStringLiteral("q"));
+        rig.add(QStringLiteral("porque"), QStringLiteral("xq"));
+        rig.add(QString::fromUtf8("año"), QStringLiteral("a"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mias.ini"));
+        QVERIFY(writeFile(path, QByteArray(1000, 'x'))); // replaced whole, not overwritten in place
+        rig.save(path);
+        QVERIFY(rig.errors.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("a\xf1o--->a\r\nporque--->xq\r\nque--->q\r\n"));
+
+        const QStringList before = rig.dlg->abbreviationLines();
+        rig.dlg->setAbbreviationLines({});
+        rig.load(path);
+        QCOMPARE(rig.dlg->abbreviationLines(), before);
+
+        rig.dlg->setAbbreviationLines({});
+        rig.save(path);
+        QCOMPARE(readFile(path), QByteArray(""));
+    }
+
+    void cancelledDialogsChangeNothing() {
+        QTemporaryDir dir;
+        Rig rig;
+        rig.dlg->setAbbreviationLines({"a--->1"});
+        rig.load(QString());
+        rig.save(QString());
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"a--->1"}));
+        QVERIFY(rig.errors.isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void fileErrorsAreReported_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << true << "no-such.ini"
+                                      << "No se pudo leer el archivo de abreviaturas:\n";
+        QTest::newRow("a folder") << true << "folder"
+                                  << "No se pudo leer el archivo de abreviaturas:\n";
+        QTest::newRow("missing folder") << false << "no-such/abr.ini"
+                                        << "No se pudo guardar el archivo de abreviaturas:\n";
+        QTest::newRow("over a folder") << false << "folder"
+                                       << "No se pudo guardar el archivo de abreviaturas:\n";
+    }
+
+    void fileErrorsAreReported() {
+        QFETCH(bool, loading);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const QString path = dir.filePath(name);
+        Rig rig;
+        rig.dlg->setAbbreviationLines({"a--->1", "b--->2"});
+        if (loading)
+            rig.load(path);
+        else
+            rig.save(path);
+        QCOMPARE(rig.errors, QStringList({message + QDir::toNativeSeparators(path)}));
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"a--->1", "b--->2"}));
+        QVERIFY(!QFileInfo(path).isFile());
+    }
+
+    void resetColoursSurvivesReopening() {
+        Rig rig;
+        rig.dlg->CurrentBackColour = 0x0000FF;
+        rig.dlg->CurrentTextColour = 0xFF0000;
+        rig.show();
+        rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageColores);
+        auto* fondo = rig.find<QFrame>("PanColorFondo");
+        auto* letra = rig.find<QFrame>("PanColorLetra");
+        QCOMPARE(centreColour(fondo), QColor(Qt::red));
+        rig.button("BotonRestablecer")->click();
+        rig.dlg->reject();
+        QVERIFY(!rig.dlg->isVisible());
+        rig.show();
+        QCOMPARE(centreColour(fondo), QColor(Qt::black));
+        QCOMPARE(centreColour(letra), QColor(Qt::yellow));
+    }
+
+    // The start-up tick reads the option as the settings left it after the window was created.
+    void startUpVersionCheck_data() {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("Autoactualizar off") << false;
+        QTest::newRow("Autoactualizar on") << true;
+    }
+
+    void startUpVersionCheck() {
+        QFETCH(bool, on);
+        Rig rig;
+        rig.engine.options.Autoactualizar = on;
+        auto* timer = rig.dlg->findChild<QTimer*>(QStringLiteral("TimerActualizar"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->interval(), 100);
+        QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::versionCheckRequested);
+        QTRY_VERIFY(!timer->isActive());
+        QCOMPARE(spy.count(), on ? 1 : 0);
     }
 
     void replacingResorts() {

@@ -23,7 +23,7 @@ TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* pare
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("La contraseña no es válida"));
     };
     connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmPass::BtnAceptarClick);
-    connect(ui->TxtPass, &QLineEdit::returnPressed, this, &TfrmPass::BtnAceptarClick);
+    // Enter in the field presses "Aceptar", the dialog's default button.
 }
 
 TfrmPass::~TfrmPass() = default;

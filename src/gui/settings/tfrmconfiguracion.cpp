@@ -3,13 +3,18 @@
 #include "gui/shell/appearance.h"
 #include "ui_TFrmConfiguracion.h"
 
+#include "editor/abbreviations.h"
 #include "engine/cp1252.h"
 #include "engine/smsengine.h"
+#include "settings/atomicfile.h"
+#include "settings/settingsfile.h"
 #include "settings/systemproxy.h"
 
-#include <QCollator>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
@@ -19,7 +24,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
-#include <algorithm>
+#include <QTimer>
 
 namespace {
 
@@ -33,11 +38,7 @@ QByteArray bytes(const QString& s) {
     return Cp1252::fromUnicode(s);
 }
 
-QCollator abbreviationCollator() {
-    QCollator collator{QLocale::system()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
+const QString kAbbreviationFilter = QStringLiteral("Archivos de abreviaturas (*.ini)");
 
 void setLine(QLineEdit* edit, const QString& value) {
     if (edit->text() == value)
@@ -111,6 +112,14 @@ TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
         return QFileDialog::getOpenFileName(this, QString(), QString(),
                                             QStringLiteral("Archivos de sonido (*.wav *.mp3 *.mid)"));
     };
+    askOpenAbbreviations = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), kAbbreviationFilter);
+    };
+    askSaveAbbreviations = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), kAbbreviationFilter);
+    };
+    showFileError = [this](const QString& message) { QMessageBox::critical(this, QStringLiteral("Tarvelo"), message); };
+    readSystemProxy = [] { return ReadSystemProxy(QProcessEnvironment::systemEnvironment()); };
 
     Options& o = m_engine.options;
 
@@ -122,6 +131,12 @@ TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
 
     // Abbreviations.
     connect(ui->ListAbr, &QListWidget::itemSelectionChanged, this, &TFrmConfiguracion::ListAbrClick);
+    // A click on the selected line brings back its texts after they were edited.
+    connect(ui->ListAbr, &QListWidget::itemClicked, this, &TFrmConfiguracion::ListAbrClick);
+    connect(ui->ListAbr, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ui->PopupAbr->popup(ui->ListAbr->viewport()->mapToGlobal(pos)); });
+    connect(ui->MenuCargarAbr, &QAction::triggered, this, &TFrmConfiguracion::MenuCargarAbrClick);
+    connect(ui->MenuGuardarAbr, &QAction::triggered, this, &TFrmConfiguracion::MenuGuardarAbrClick);
     connect(ui->BotonAnadir, &QPushButton::clicked, this, &TFrmConfiguracion::BotonAnadirClick);
     connect(ui->BotonModificar, &QPushButton::clicked, this, &TFrmConfiguracion::BotonModificarClick);
     connect(ui->BotonBorrar, &QPushButton::clicked, this, &TFrmConfiguracion::BotonBorrarClick);
@@ -171,6 +186,14 @@ TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
     showPanels(CurrentBackColour, CurrentTextColour);
     applyColors(CurrentBackColour, CurrentTextColour);
     refreshFromModel();
+
+    // It fires only once the event loop runs, after the settings have been read into the options.
+    TimerActualizar = new QTimer(this);
+    TimerActualizar->setObjectName(QStringLiteral("TimerActualizar"));
+    TimerActualizar->setSingleShot(true);
+    TimerActualizar->setInterval(100);
+    connect(TimerActualizar, &QTimer::timeout, this, &TFrmConfiguracion::TimerActualizarTimer);
+    TimerActualizar->start();
 }
 
 TFrmConfiguracion::~TFrmConfiguracion() = default;
@@ -350,6 +373,14 @@ bool TFrmConfiguracion::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Abbreviations ----------------------------------------------------------------------------------------------
 
+QList<QByteArray> TFrmConfiguracion::listLines() const {
+    QList<QByteArray> lines;
+    lines.reserve(ui->ListAbr->count());
+    for (int i = 0; i < ui->ListAbr->count(); ++i)
+        lines << bytes(ui->ListAbr->item(i)->text());
+    return lines;
+}
+
 QStringList TFrmConfiguracion::abbreviationLines() const {
     QStringList lines;
     for (int i = 0; i < ui->ListAbr->count(); ++i)
@@ -358,20 +389,23 @@ QStringList TFrmConfiguracion::abbreviationLines() const {
 }
 
 void TFrmConfiguracion::setAbbreviationLines(const QStringList& lines) {
-    QStringList sorted = lines;
-    const QCollator collator = abbreviationCollator();
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    ui->ListAbr->clear();
-    ui->ListAbr->addItems(sorted);
+    QList<QByteArray> sorted;
+    sorted.reserve(lines.size());
+    for (const QString& line : lines)
+        sorted << bytes(line);
+    SortAbbreviationLines(sorted);
+    showLines(sorted);
 }
 
-int TFrmConfiguracion::sortedPosition(const QString& line) const {
-    const QCollator collator = abbreviationCollator();
-    int pos = 0;
-    while (pos < ui->ListAbr->count() && collator.compare(ui->ListAbr->item(pos)->text(), line) <= 0)
-        ++pos;
-    return pos;
+void TFrmConfiguracion::showLines(const QList<QByteArray>& sortedLines) {
+    {
+        const QSignalBlocker block(ui->ListAbr);
+        ui->ListAbr->clear();
+        for (const QByteArray& line : sortedLines)
+            ui->ListAbr->addItem(text(line));
+        ui->ListAbr->setCurrentItem(nullptr);
+    }
+    ListAbrClick();
 }
 
 void TFrmConfiguracion::ListAbrClick() {
@@ -394,8 +428,9 @@ void TFrmConfiguracion::BotonAnadirClick() {
     const QString word = ui->TxtSinAbreviar->text();
     const QString abbreviation = ui->TxtAbreviada->text();
     if (!word.isEmpty() && !abbreviation.isEmpty()) {
-        const QString line = word + kSeparator + abbreviation;
-        ui->ListAbr->insertItem(sortedPosition(line), line);
+        // The list shows what will be saved: characters outside the code page become "?" here already.
+        const QByteArray line = bytes(word + kSeparator + abbreviation);
+        ui->ListAbr->insertItem(SortedInsertPosition(listLines(), line), text(line));
         ui->TxtSinAbreviar->clear();
         ui->TxtAbreviada->clear();
     }
@@ -406,11 +441,18 @@ void TFrmConfiguracion::BotonModificarClick() {
     const QList<QListWidgetItem*> selected = ui->ListAbr->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString line = ui->TxtSinAbreviar->text() + kSeparator + ui->TxtAbreviada->text();
-    delete ui->ListAbr->takeItem(ui->ListAbr->row(selected.first()));
-    const int pos = sortedPosition(line);
-    ui->ListAbr->insertItem(pos, line);
-    ui->ListAbr->setCurrentRow(pos);
+    const int row = ui->ListAbr->row(selected.first());
+    const QByteArray line = bytes(ui->TxtSinAbreviar->text() + kSeparator + ui->TxtAbreviada->text());
+    QList<QByteArray> others = listLines();
+    others.removeAt(row);
+    const int pos = SortedInsertPosition(others, line);
+    {
+        const QSignalBlocker block(ui->ListAbr);
+        delete ui->ListAbr->takeItem(row);
+        ui->ListAbr->insertItem(pos, text(line));
+        ui->ListAbr->setCurrentRow(pos);
+    }
+    ListAbrClick();
 }
 
 void TFrmConfiguracion::BotonBorrarClick() {
@@ -430,11 +472,45 @@ void TFrmConfiguracion::BotonBorrarClick() {
     ListAbrClick();
 }
 
+void TFrmConfiguracion::MenuCargarAbrClick() {
+    const QString path = askOpenAbbreviations();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    QByteArray content;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        content = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        showFileError(
+            QStringLiteral("No se pudo leer el archivo de abreviaturas:\n%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    QList<QByteArray> lines = ReadAbbreviationLines(content);
+    SortAbbreviationLines(lines);
+    showLines(lines);
+}
+
+void TFrmConfiguracion::MenuGuardarAbrClick() {
+    const QString path = askSaveAbbreviations();
+    if (path.isEmpty())
+        return;
+    if (!WriteFileAtomically(path, WriteAbbreviationLines(listLines()), false))
+        showFileError(
+            QStringLiteral("No se pudo guardar el archivo de abreviaturas:\n%1").arg(QDir::toNativeSeparators(path)));
+}
+
 // ---- Colours ----------------------------------------------------------------------------------------------------
 
-QColor TFrmConfiguracion::toQColor(unsigned bgr) { return Appearance::toQColor(bgr); }
+QColor TFrmConfiguracion::toQColor(unsigned bgr) {
+    return Appearance::toQColor(bgr);
+}
 
-unsigned TFrmConfiguracion::fromQColor(const QColor& colour) { return Appearance::fromQColor(colour); }
+unsigned TFrmConfiguracion::fromQColor(const QColor& colour) {
+    return Appearance::fromQColor(colour);
+}
 
 void TFrmConfiguracion::showPanels(unsigned back, unsigned text) {
     m_panelBack = back;
@@ -477,7 +553,7 @@ void TFrmConfiguracion::applyColors(unsigned back, unsigned text) {
 // ---- Proxy and sounds -------------------------------------------------------------------------------------------
 
 void TFrmConfiguracion::BtnAutoProxyClick() {
-    const SystemProxy proxy = ReadSystemProxy(QProcessEnvironment::systemEnvironment());
+    const SystemProxy proxy = readSystemProxy();
     Options& o = m_engine.options;
     o.ProxyHost = proxy.host;
     o.ProxyPort = proxy.port;
@@ -492,4 +568,10 @@ void TFrmConfiguracion::browseSound(bool sent) {
     if (path.isEmpty())
         return;
     (sent ? ui->TxtSonidoEnviado : ui->TxtSonidoNoEnviado)->setText(path);
+}
+
+void TFrmConfiguracion::TimerActualizarTimer() {
+    TimerActualizar->stop();
+    if (m_engine.options.Autoactualizar)
+        Q_EMIT versionCheckRequested();
 }

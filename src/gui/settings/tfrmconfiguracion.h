@@ -1,12 +1,17 @@
 #pragma once
 
+#include "settings/systemproxy.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QTimer;
 class SmsEngine;
 namespace Ui {
 class TFrmConfiguracion;
@@ -29,6 +34,13 @@ public:
     // The dialogs that ask for a colour and a sound file; tests replace them. An empty result means cancelled.
     std::function<std::optional<unsigned>()> askColour;
     std::function<QString()> askSoundFile;
+    // The open and save dialogs of the abbreviation list's menu (empty: cancelled), and the report of a file that
+    // could not be read or written; tests replace them.
+    std::function<QString()> askOpenAbbreviations;
+    std::function<QString()> askSaveAbbreviations;
+    std::function<void(const QString& message)> showFileError;
+    // What "use the system's settings" reads; tests replace it.
+    std::function<SystemProxy()> readSystemProxy;
 
     // Shows the window modally on the given tab.
     void showPage(int index);
@@ -42,6 +54,7 @@ public:
     // Background and text colour of the window's edit fields, lists and drop-down boxes.
     void applyColors(unsigned back, unsigned text);
 
+    // The abbreviation list in its order; setting it sorts the lines.
     QStringList abbreviationLines() const;
     void setAbbreviationLines(const QStringList& lines);
 
@@ -54,6 +67,8 @@ Q_SIGNALS:
     void colorsChanged(unsigned back, unsigned text);
     void playSound(const QString& path);
     void useProxyChanged(bool on);
+    // The start-up tick found "Autoactualizar" on: the version check of the self-update should start.
+    void versionCheckRequested();
 
 public:
     // Every way of closing ends here: the close box, Escape, accept and reject.
@@ -75,7 +90,10 @@ private:
     void BotonAnadirClick();
     void BotonModificarClick();
     void BotonBorrarClick();
-    int sortedPosition(const QString& line) const;
+    void MenuCargarAbrClick();
+    void MenuGuardarAbrClick();
+    QList<QByteArray> listLines() const;
+    void showLines(const QList<QByteArray>& sortedLines);
 
     void PanColorFondoClick();
     void PanColorLetraClick();
@@ -86,8 +104,11 @@ private:
     void BtnAutoProxyClick();
     void browseSound(bool sent);
 
+    void TimerActualizarTimer();
+
     std::unique_ptr<Ui::TFrmConfiguracion> ui;
     SmsEngine& m_engine;
+    QTimer* TimerActualizar = nullptr;
     unsigned m_panelBack = 0;
     unsigned m_panelText = 65535;
 };
