@@ -89,8 +89,10 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u(normalTitle()));
 
-    // Fonts: Liberation and DejaVu stand in for the Windows faces at the same pixel sizes.
+    // Fonts: Liberation and DejaVu stand in for the Windows faces at the same pixel sizes. The program's default
+    // font is the whole application's, so that every window keeps it under a skin.
     const QFont base = pixelFont(QStringLiteral("Liberation Sans"), 11);
+    QApplication::setFont(base);
     setFont(base);
     ui->PanServer->setFont(pixelFont(QStringLiteral("Liberation Sans"), 12, true));
     ui->PanTelef->setFont(pixelFont(QStringLiteral("Liberation Serif"), 12, true));
