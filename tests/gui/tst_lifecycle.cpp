@@ -1,0 +1,415 @@
+// The main window's life: closing to the notification area, "Salir", the end of the run with and without a
+// finished update download, the start-up password prompt, the history window and bringing the window back.
+#include "engine/cp1252.h"
+#include "gui/protection/tfrmpass.h"
+#include "gui/sendlog/tfrmhistorial.h"
+#include "gui/settings/tfrmconfiguracion.h"
+#include "gui/shell/tfrmsms.h"
+#include "protection/buildconstants.h"
+#include "protection/criptografia.h"
+#include "tempdatadir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+namespace {
+
+// The main window with its boxes, the notification area and program starts under the test's control.
+class TestWindow : public TFrmSms {
+public:
+    explicit TestWindow(const QString& dir) : TFrmSms(dir) {
+        trayAvailable = [this] { return tray; };
+        startProgram = [this](const QString& program, const QStringList& arguments) {
+            started.append({program, arguments});
+            return true;
+        };
+    }
+    // The recorders must outlive the end of the run, which the base destructor would reach too late.
+    ~TestWindow() override { FormDestroy(); }
+
+    bool tray = true;
+    QList<QPair<QString, QStringList>> started;
+    QList<bool> closes; // per close request: whether the window really closed
+
+    void messageBox(const QByteArray&, const QByteArray&, Icon) override {}
+    bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
+    void openConfiguration(int) override {}
+    bool openUrl(const QByteArray&) override { return true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        TFrmSms::closeEvent(event);
+        closes.append(event->isAccepted());
+    }
+};
+
+template <typename T> T* child(QObject* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("missing control %s", name);
+    return c;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A settings file of a program protected by `password`, with one phrase to show whether it was read.
+QByteArray protectedConfig(const QByteArray& password) {
+    return "[Frases]\r\n1=hola desde el archivo\r\n[Encriptado]\r\nCripted=True\r\nVersion=2\r\nValidacion=" +
+           Criptografia::EncryptNumeric(PasswordValidationText(), true, password) + "\r\n";
+}
+
+QAction* trayAction(TFrmSms& w, const QString& text) {
+    auto* popup = child<QMenu>(&w, "PopupTray");
+    for (QAction* a : popup->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    qFatal("no tray item %s", qPrintable(text));
+    return nullptr;
+}
+
+QString downloadedCopyOfTheTestProgram() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString suffix = exe.suffix().isEmpty() ? QString() : QLatin1Char('.') + exe.suffix();
+    return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QLatin1Char('2') + suffix;
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qunsetenv("http_proxy"); }
+    void cleanup() { TFrmSms::passwordPrompt = nullptr; }
+
+    // ---- Closing and "Salir" --------------------------------------------------------------------------------------
+
+    void closingTheWindow_data() {
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::addColumn<bool>("iconOn");
+        QTest::addColumn<bool>("onlyHides");
+        QTest::newRow("icon shown") << true << true << true;
+        QTest::newRow("icon switched off") << true << false << false;
+        QTest::newRow("no notification area") << false << true << false;
+        QTest::newRow("neither") << false << false << false;
+    }
+
+    void closingTheWindow() {
+        QFETCH(bool, trayAvailable);
+        QFETCH(bool, iconOn);
+        QFETCH(bool, onlyHides);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.tray = trayAvailable;
+        auto* icono = child<QAction>(&w, "MenuIcono");
+        QVERIFY(icono->isChecked()); // checked on a fresh start
+        if (!iconOn)
+            icono->trigger();
+        QCOMPARE(w.trayIcon()->isVisible(), iconOn);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.engine().UpdateMode = true;
+
+        QCOMPARE(w.close(), !onlyHides);
+        QCOMPARE(w.closes, QList<bool>{!onlyHides});
+        QVERIFY(!w.isVisible());
+        // Going to the notification area is not the end of the run: the update hand-over stays pending.
+        QCOMPARE(w.engine().UpdateMode, onlyHides);
+        // Closing never writes the settings; the end of the run does.
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("config.ini"))));
+        QVERIFY(w.started.isEmpty());
+
+        if (onlyHides) {
+            // The tray's "Tarvelo" brings it back.
+            trayAction(w, QStringLiteral("Tarvelo"))->trigger();
+            QVERIFY(w.isVisible());
+        }
+    }
+
+    void salirEndsInEveryCase_data() {
+        QTest::addColumn<bool>("iconOn");
+        QTest::addColumn<bool>("fromTray");
+        QTest::newRow("icon shown, menu") << true << false;
+        QTest::newRow("icon shown, tray menu") << true << true;
+        QTest::newRow("icon off, menu") << false << false;
+    }
+
+    void salirEndsInEveryCase() {
+        QFETCH(bool, iconOn);
+        QFETCH(bool, fromTray);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.tray = true;
+        if (!iconOn)
+            child<QAction>(&w, "MenuIcono")->trigger();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.engine().UpdateMode = true;
+
+        if (fromTray)
+            trayAction(w, QStringLiteral("Salir"))->trigger();
+        else
+            child<QAction>(&w, "MenuSalir")->trigger();
+        QCOMPARE(w.closes, QList<bool>{true});
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.engine().UpdateMode);
+
+        // So the end of the run saves and starts nothing.
+        w.FormDestroy();
+        QVERIFY(w.started.isEmpty());
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("config.ini"))));
+    }
+
+    void salirStopsARunningSend() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.engine().view.enviarEnabled = false;
+        w.engine().view.pararEnabled = true;
+        w.stateChanged();
+        w.MenuSalirClick();
+        QCOMPARE(w.closes, QList<bool>{true});
+        QVERIFY(w.engine().view.enviarEnabled);
+    }
+
+    // ---- The end of the run ---------------------------------------------------------------------------------------
+
+    void finishedDownloadStartsTheNewCopy() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.engine().UpdateMode = true;
+        w.FormDestroy();
+        QCOMPARE(w.started.size(), 1);
+        QCOMPARE(w.started.first().first, downloadedCopyOfTheTestProgram());
+        QCOMPARE(w.started.first().second, QStringList{QStringLiteral("/actualizar")});
+        QVERIFY(QFile::exists(dir.file(QStringLiteral("config.ini"))));
+        // The end of the run happens once, whoever asks for it again.
+        w.FormDestroy();
+        QCOMPARE(w.started.size(), 1);
+    }
+
+    void noDownloadStartsNothing_data() {
+        QTest::addColumn<bool>("salirFirst");
+        QTest::newRow("never set") << false;
+        QTest::newRow("set, then Salir") << true;
+    }
+
+    void noDownloadStartsNothing() {
+        QFETCH(bool, salirFirst);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        if (salirFirst) {
+            w.engine().UpdateMode = true;
+            w.MenuSalirClick();
+        }
+        w.FormDestroy();
+        QVERIFY(w.started.isEmpty());
+    }
+
+    // ---- Start-up password ----------------------------------------------------------------------------------------
+
+    void promptOnlyWithAPassword_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("prompted");
+        QTest::newRow("no settings file") << QByteArray() << false;
+        QTest::newRow("no Version") << QByteArray("[Encriptado]\r\nValidacion=|1|2|3|\r\n") << false;
+        QTest::newRow("Version 0") << QByteArray("[Encriptado]\r\nVersion=0\r\nValidacion=|1|2|3|\r\n") << false;
+        QTest::newRow("no password") << protectedConfig(NoPasswordKey()) << false;
+        QTest::newRow("Version without Validacion") << QByteArray("[Encriptado]\r\nVersion=2\r\n") << false;
+        QTest::newRow("password") << protectedConfig("clave1") << true;
+    }
+
+    void promptOnlyWithAPassword() {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, prompted);
+        TempDataDir dir;
+        if (!config.isEmpty())
+            QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), config));
+        int prompts = 0;
+        TFrmSms::passwordPrompt = [&prompts](TfrmPass& prompt) {
+            ++prompts;
+            static_cast<QDialog&>(prompt).reject();
+        };
+        TestWindow w(dir.path());
+        QCOMPARE(prompts, prompted ? 1 : 0);
+        QCOMPARE(w.accessGranted(), !prompted);
+    }
+
+    void closedPromptSavesNothing() {
+        TempDataDir dir;
+        const QString config = dir.file(QStringLiteral("config.ini"));
+        const QByteArray original = protectedConfig("clave1");
+        QVERIFY(writeFile(config, original));
+        TFrmSms::passwordPrompt = [](TfrmPass& prompt) { static_cast<QDialog&>(prompt).reject(); };
+        {
+            TestWindow w(dir.path());
+            QVERIFY(!w.accessGranted());
+            QVERIFY(w.protection().ProgramPassword.isEmpty());
+            // No window beyond the main one, and nothing read.
+            QVERIFY(!w.configuracion());
+            QVERIFY(!w.historial());
+            QVERIFY(!w.adminPass());
+            QVERIFY(!w.trayIcon());
+            QVERIFY(w.findChildren<QDialog*>().isEmpty());
+            QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());
+            QVERIFY(w.engine().options.Frases[0].isEmpty());
+            // Not even a finished download is handed over without access.
+            w.engine().UpdateMode = true;
+        }
+        QCOMPARE(readFile(config), original);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("config.ini")});
+    }
+
+    void rightPasswordGrantsAccess() {
+        TempDataDir dir;
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), protectedConfig("clave1")));
+        int invalid = 0;
+        bool stayedOpen = false;
+        int longest = 0;
+        bool closedAfterwards = false;
+        TFrmSms::passwordPrompt = [&](TfrmPass& prompt) {
+            prompt.showInvalid = [&invalid] { ++invalid; };
+            prompt.show();
+            auto* pass = child<QLineEdit>(&prompt, "TxtPass");
+            auto* aceptar = child<QPushButton>(&prompt, "BtnAceptar");
+            QTest::keyClicks(pass, QStringLiteral("clave2"));
+            QTest::mouseClick(aceptar, Qt::LeftButton);
+            stayedOpen = prompt.isVisible() && prompt.result() != QDialog::Accepted;
+            pass->clear();
+            QTest::keyClicks(pass, QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+            longest = int(pass->text().size());
+            pass->clear();
+            QTest::keyClicks(pass, QStringLiteral("clave1"));
+            QTest::mouseClick(aceptar, Qt::LeftButton);
+            closedAfterwards = !prompt.isVisible() && prompt.result() == QDialog::Accepted;
+        };
+        TestWindow w(dir.path());
+        QCOMPARE(invalid, 1);
+        QVERIFY(stayedOpen);
+        QCOMPARE(longest, 17);
+        QVERIFY(closedAfterwards);
+        QVERIFY(w.accessGranted());
+        QCOMPARE(w.protection().ProgramPassword, QByteArray("clave1"));
+        QVERIFY(w.configuracion());
+        QVERIFY(w.historial());
+        QCOMPARE(w.engine().options.Frases[0], QByteArray("hola desde el archivo"));
+        QCOMPARE(child<QLineEdit>(w.configuracion(), "TxtF1")->text(), QStringLiteral("hola desde el archivo"));
+    }
+
+    void enterPressesAceptarOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("invalid");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("wrong") << "clave2" << 1 << false;
+        QTest::newRow("right") << "clave1" << 0 << true;
+    }
+
+    void enterPressesAceptarOnce() {
+        QFETCH(QString, typed);
+        QFETCH(int, invalid);
+        QFETCH(bool, granted);
+        TempDataDir dir;
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), protectedConfig("clave1")));
+        int shown = 0;
+        TFrmSms::passwordPrompt = [&](TfrmPass& prompt) {
+            prompt.showInvalid = [&shown] { ++shown; };
+            prompt.show();
+            auto* pass = child<QLineEdit>(&prompt, "TxtPass");
+            QTest::keyClicks(pass, typed);
+            QTest::keyClick(pass, Qt::Key_Return);
+            if (prompt.isVisible())
+                static_cast<QDialog&>(prompt).reject();
+        };
+        TestWindow w(dir.path());
+        QCOMPARE(w.accessGranted(), granted);
+        // One Enter is one try: one "La contraseña no es válida" for a wrong password.
+        QCOMPARE(shown, invalid);
+    }
+
+    // ---- History window -------------------------------------------------------------------------------------------
+
+    void historyWindow_data() {
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("normal") << false;
+        QTest::newRow("Siempre visible") << true;
+    }
+
+    void historyWindow() {
+        QFETCH(bool, onTop);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (onTop)
+            child<QAction>(&w, "MenuOnTop")->trigger();
+        QCOMPARE(bool(w.windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+
+        child<QAction>(&w, "MenuHistorial")->trigger();
+        TFrmHistorial* h = w.historial();
+        QVERIFY(h->isVisible());
+        QVERIFY(h->isEnabled());
+        QVERIFY(!w.isEnabled());
+        QVERIFY(w.isVisible());
+        QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
+
+        QVERIFY(h->close());
+        QVERIFY(!h->isVisible());
+        QVERIFY(w.isEnabled());
+        QVERIFY(w.isVisible());
+        QCOMPARE(bool(w.windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(child<QAction>(&w, "MenuOnTop")->isChecked(), onTop);
+    }
+
+    // ---- Bringing the window back ---------------------------------------------------------------------------------
+
+    void popupAbrirShowsTheWindow_data() {
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("hidden") << false << false;
+        QTest::newRow("minimized") << false << true;
+        QTest::newRow("hidden behind the history window") << true << false;
+    }
+
+    void popupAbrirShowsTheWindow() {
+        QFETCH(bool, disabled);
+        QFETCH(bool, minimized);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (disabled)
+            w.MenuHistorialClick();
+        if (minimized)
+            w.showMinimized();
+        else
+            w.hide();
+        w.PopupAbrirClick();
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+        QCOMPARE(w.isEnabled(), !disabled);
+    }
+};
+
+QTEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
