@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -32,6 +33,8 @@ void paint(QWidget* w, unsigned background, unsigned text) {
     QString extra;
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Password)
         extra = QStringLiteral(" lineedit-password-character: 42;"); // "*" for each character
+    if (qobject_cast<QLabel*>(w))
+        extra = QStringLiteral(" border: 1px inset #808080;"); // the lowered bevel of the counter panels
     QString sheet = QStringLiteral("%1 { background-color: %2; color: %3;%4 }").arg(cls, bg, fg, extra);
     if (qobject_cast<QComboBox*>(w))
         sheet += QStringLiteral(" QComboBox QAbstractItemView { background-color: %1; color: %2; }").arg(bg, fg);
