@@ -17,19 +17,21 @@ int main(int argc, char* argv[]) {
 
     if (mode == StartMode::HandOver) {
         // The new version, started by the old one: copy itself over the program and start that.
-        const QString self = QCoreApplication::applicationFilePath();
-        const QString target = TargetExecutablePath(self);
-        if (!CopyOverTarget(self, target).copied)
+        HandOverSteps steps;
+        steps.reportFailure = [] {
             QMessageBox::critical(nullptr, QStringLiteral("Tarvelo"), QStringLiteral("Error al actualizar el programa"));
-        const HandOverPlan plan = RestartAfterCopy(target);
-        QProcess::startDetached(plan.program, plan.arguments);
+        };
+        steps.start = [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+        RunHandOver(QCoreApplication::applicationFilePath(), steps);
         return 0;
     }
 
     const QString dataDir =
         ResolveDataFolder(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
     InstanceLock lock(dataDir);
-    if (!lock.tryLock() && mode == StartMode::Normal) {
+    if (AsksAboutSecondInstance(mode, !lock.tryLock())) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvelo"),
                         QStringLiteral("Ya tienes el programa abierto, ¿deseas abrirlo otra vez? (no recomendado)"),
                         QMessageBox::NoButton);

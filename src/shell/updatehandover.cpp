@@ -134,3 +134,14 @@ StartMode ParseStartMode(const QStringList& arguments) {
         return StartMode::SkipInstanceQuestion;
     return StartMode::Normal;
 }
+
+void RunHandOver(const QString& self, const HandOverSteps& steps) {
+    const QString target = TargetExecutablePath(self);
+    if (!CopyOverTarget(self, target, 10, 500, steps.copyOnce, steps.sleep).copied && steps.reportFailure)
+        steps.reportFailure();
+    const HandOverPlan plan = RestartAfterCopy(target);
+    if (steps.start)
+        steps.start(plan.program, plan.arguments);
+}
+
+bool AsksAboutSecondInstance(StartMode mode, bool folderInUse) { return mode == StartMode::Normal && folderInUse; }

@@ -54,3 +54,16 @@ enum class StartMode { Normal, HandOver, SkipInstanceQuestion };
 
 // Reads the first argument after the program name: "/actualizar" hands over, "/x" skips the second-instance question.
 StartMode ParseStartMode(const QStringList& arguments);
+
+// The whole "/actualizar" start: copy this program over the target (the error is reported when every try
+// failed) and start the target with "/x" in every case.
+struct HandOverSteps {
+    std::function<bool(const QString&, const QString&)> copyOnce; // empty: the real copy
+    std::function<void(int)> sleep;                                // empty: a real pause
+    std::function<void()> reportFailure;                           // "Error al actualizar el programa"
+    std::function<bool(const QString&, const QStringList&)> start;
+};
+void RunHandOver(const QString& self, const HandOverSteps& steps);
+
+// A normal start asks before running beside an open program; "/x" and "/actualizar" never ask.
+bool AsksAboutSecondInstance(StartMode mode, bool folderInUse);

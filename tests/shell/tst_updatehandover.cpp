@@ -1,3 +1,4 @@
+#include "shell/instancelock.h"
 #include "shell/updatehandover.h"
 #include "tempdatadir.h"
 
@@ -47,6 +48,56 @@ class TestUpdateHandOver : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void handOverReportsAndStillRestarts_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("target locked for every try") << true;
+        QTest::newRow("copy works") << false;
+    }
+
+    void handOverReportsAndStillRestarts() {
+        QFETCH(bool, locked);
+        int failures = 0;
+        int sleeps = 0;
+        QStringList started;
+        HandOverSteps steps;
+        steps.copyOnce = [&](const QString&, const QString&) { return !locked; };
+        steps.sleep = [&](int) { ++sleeps; };
+        steps.reportFailure = [&] { ++failures; };
+        steps.start = [&](const QString& program, const QStringList& arguments) {
+            started << program << arguments;
+            return true;
+        };
+        RunHandOver(QStringLiteral("/opt/tarvelo/tarvelo2"), steps);
+        QCOMPARE(failures, locked ? 1 : 0);
+        QCOMPARE(sleeps, locked ? 10 : 0);
+        QCOMPARE(started, (QStringList{QStringLiteral("/opt/tarvelo/tarvelo"), QStringLiteral("/x")}));
+    }
+
+    void secondInstanceQuestion_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("normal start") << QStringList{"tarvelo"} << true;
+        QTest::newRow("/x") << QStringList{"tarvelo", "/x"} << false;
+        QTest::newRow("/actualizar") << QStringList{"tarvelo", "/actualizar"} << false;
+    }
+
+    void secondInstanceQuestion() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, asks);
+        TempDataDir dir;
+        InstanceLock first(dir.path());
+        QVERIFY(first.tryLock());
+        InstanceLock second(dir.path());
+        const bool inUse = !second.tryLock();
+        QVERIFY(inUse);
+        QCOMPARE(AsksAboutSecondInstance(ParseStartMode(arguments), inUse), asks);
+        // Once the first program ends the folder is free and nobody is asked.
+        first.unlock();
+        InstanceLock third(dir.path());
+        QVERIFY(third.tryLock());
+        QVERIFY(!AsksAboutSecondInstance(ParseStartMode(arguments), false));
+    }
+
     void names_data();
     void names();
     void targetOfRunningFile_data();
