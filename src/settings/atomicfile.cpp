@@ -1,6 +1,7 @@
 #include "atomicfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -61,4 +62,19 @@ bool CopyFileReplacing(const QString& from, const QString& to, bool ownerOnly) {
             break;
     }
     return out.commit();
+}
+
+FileRead ReadWholeFile(const QString& path, QByteArray& bytes) {
+    bytes.clear();
+    if (!QFileInfo::exists(path))
+        return FileRead::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileRead::Unreadable;
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        return FileRead::Unreadable;
+    }
+    return FileRead::Read;
 }

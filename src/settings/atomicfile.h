@@ -11,3 +11,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, bool owne
 
 // Copies `from` over `to` the same way (for backups). Returns false when `from` cannot be read.
 bool CopyFileReplacing(const QString& from, const QString& to, bool ownerOnly);
+
+// Reads a whole file. A missing file is not an error: it gives Missing and no bytes.
+enum class FileRead { Read, Missing, Unreadable };
+FileRead ReadWholeFile(const QString& path, QByteArray& bytes);

@@ -114,14 +114,15 @@ void appendSingleLine(QByteArray& out, const QByteArray& text) {
 
 bool IniFile::load(const QString& path) {
     clear();
-    if (!QFileInfo::exists(path))
+    QByteArray bytes;
+    switch (ReadWholeFile(path, bytes)) {
+    case FileRead::Missing:
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    case FileRead::Unreadable:
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    case FileRead::Read:
+        break;
+    }
     parse(bytes);
     return true;
 }

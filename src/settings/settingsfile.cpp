@@ -313,17 +313,10 @@ QByteArray WriteAbbreviationLines(const QList<QByteArray>& lines) {
 }
 
 bool LoadAbbreviationFile(const QString& path, QList<QByteArray>& lines) {
-    lines.clear();
-    if (!QFileInfo::exists(path))
-        return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    QByteArray bytes;
+    const FileRead result = ReadWholeFile(path, bytes);
     lines = ReadAbbreviationLines(bytes);
-    return true;
+    return result != FileRead::Unreadable;
 }
 
 bool SaveAbbreviationFile(const QString& dataDir, const QList<QByteArray>& lines, bool loadFailed,

@@ -476,14 +476,8 @@ void TFrmConfiguracion::MenuCargarAbrClick() {
     const QString path = askOpenAbbreviations();
     if (path.isEmpty())
         return;
-    QFile file(path);
     QByteArray content;
-    bool ok = file.open(QIODevice::ReadOnly);
-    if (ok) {
-        content = file.readAll();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok) {
+    if (ReadWholeFile(path, content) != FileRead::Read) {
         showFileError(
             QStringLiteral("No se pudo leer el archivo de abreviaturas:\n%1").arg(QDir::toNativeSeparators(path)));
         return;
