@@ -1,6 +1,7 @@
 // The colour scheme, "Siempre visible", skins, and the message editor as the user drives it in the main window.
 #include "engine/cp1252.h"
 #include "gui/protection/tfrmadminpass.h"
+#include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/appearance.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -194,6 +196,28 @@ class TestAppearance : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Any application style sheet hides a field's own password character, so the skins carry it.
+    void passwordFieldsShowStarsUnderEverySkin() {
+        TempDataDir dir;
+        TFrmSms w(dir.path()); // loads the built-in skin and registers the resources
+        QTemporaryFile skin(dir.path() + QStringLiteral("/XXXXXX.skn"));
+        QVERIFY(skin.open());
+        skin.write("QLineEdit { color: red; }");
+        skin.close();
+        for (const QString& path : {QString(), QFileInfo(skin).absoluteFilePath()}) {
+            Appearance::applySkin(path);
+            Protection p;
+            TfrmPass prompt(dir.path(), p);
+            auto* field = prompt.findChild<QLineEdit*>(QStringLiteral("TxtPass"));
+            field->setText(QStringLiteral("abcd"));
+            QCOMPARE(field->displayText(), QStringLiteral("****"));
+            auto* account = w.configuracion()->findChild<QLineEdit*>(QStringLiteral("TxtContrasena"));
+            account->setText(QStringLiteral("xy"));
+            QCOMPARE(account->displayText(), QStringLiteral("**"));
+        }
+        Appearance::applySkin(QString());
+    }
+
     void initTestCase() {
         qunsetenv("http_proxy");
         QVERIFY(!Appearance::builtInSkin().isEmpty());
@@ -352,26 +376,26 @@ private Q_SLOTS:
                                  "QLabel { color: #ff00ff; background-color: #0000ff; }\n";
         QVERIFY(writeFile(skin, sheet));
         TestWindow w(dir.path());
-        QCOMPARE(qApp->styleSheet(), Appearance::builtInSkin());
+        QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
         QVERIFY(w.engine().options.Skin.isEmpty());
         QVERIFY(child<QMenu>(&w, "MenuSkin")->menuAction()->isEnabled());
 
         QString answer = skin;
         w.askSkinFile = [&answer] { return answer; };
         child<QAction>(&w, "CargarSkin1")->trigger();
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+        QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
         QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
 
         // Cancelling, or naming a file that is not there, keeps the chosen skin.
         for (const QString& other : {QString(), dir.file(QStringLiteral("no-existe.skn"))}) {
             answer = other;
             child<QAction>(&w, "CargarSkin1")->trigger();
-            QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+            QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
             QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
         }
 
         child<QAction>(&w, "CargarSkinpordefecto1")->trigger();
-        QCOMPARE(qApp->styleSheet(), Appearance::builtInSkin());
+        QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
         QVERIFY(w.engine().options.Skin.isEmpty());
     }
 
@@ -389,7 +413,7 @@ private Q_SLOTS:
                     .contains("Skin=" + Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath())));
         qApp->setStyleSheet(QString());
         TestWindow again(dir.path());
-        QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+        QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
     }
 
     void missingSkinFileGivesTheBuiltInSkin() {
@@ -398,7 +422,7 @@ private Q_SLOTS:
                           "[Usuario]\r\nSkin=" + Cp1252::fromUnicode(dir.file(QStringLiteral("ido.skn"))) + "\r\n"));
         qApp->setStyleSheet(QStringLiteral("QWidget { color: red; }"));
         TestWindow w(dir.path());
-        QCOMPARE(qApp->styleSheet(), Appearance::builtInSkin());
+        QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
     }
 
     void skinLeavesTheCountersAlone() {

@@ -2,6 +2,8 @@
 
 #include "ui_TfrmAdminPass.h"
 
+#include "gui/shell/appearance.h"
+
 #include "engine/cp1252.h"
 
 #include <QApplication>
@@ -38,7 +40,7 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     f.setPixelSize(11);
     setFont(f);
     for (QLineEdit* field : {ui->txtPass, ui->txtConfirmaPass})
-        field->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+        Appearance::maskPassword(field);
     showPanel(false);
 
     showError = [this](const QString& text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };

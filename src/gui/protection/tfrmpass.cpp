@@ -2,6 +2,8 @@
 
 #include "ui_TfrmPass.h"
 
+#include "gui/shell/appearance.h"
+
 #include "engine/cp1252.h"
 #include "settings/inifile.h"
 
@@ -18,7 +20,7 @@ TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* pare
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(11);
     setFont(f);
-    ui->TxtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    Appearance::maskPassword(ui->TxtPass);
     showInvalid = [this] {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("La contraseña no es válida"));
     };

@@ -43,6 +43,8 @@ void paint(QWidget* w, unsigned background, unsigned text) {
     w->setAutoFillBackground(true);
 }
 
+void maskPassword(QWidget* w) { w->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); }
+
 bool takesScheme(const QWidget* w) {
     const QMetaObject* m = w->metaObject();
     return m == &QPlainTextEdit::staticMetaObject || m == &QTextEdit::staticMetaObject ||
@@ -62,15 +64,24 @@ QString builtInSkin() {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+namespace {
+
+// Password fields show "*" under every skin; a field's own rule does not survive an application style sheet.
+const QString kPasswordRule = QStringLiteral("\nQLineEdit { lineedit-password-character: 42; }\n");
+
+} // namespace
+
+QString sheetFor(const QString& skinText) { return skinText + kPasswordRule; }
+
 QString applySkin(const QString& path) {
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
-            qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+            qApp->setStyleSheet(sheetFor(QString::fromUtf8(f.readAll())));
             return path;
         }
     }
-    qApp->setStyleSheet(builtInSkin());
+    qApp->setStyleSheet(sheetFor(builtInSkin()));
     return QString();
 }
 

@@ -19,9 +19,14 @@ bool takesScheme(const QWidget* widget);
 // Paints every direct child of parent that takes the scheme.
 void paintChildren(QWidget* parent, unsigned background, unsigned text);
 
+// Password fields show "*" for each character.
+void maskPassword(QWidget* lineEdit);
+
 // Loads a skin (a Qt style sheet) for the whole program; an empty or missing path gives the built-in skin.
 // Returns the path in use, empty for the built-in one.
 QString applySkin(const QString& path);
+// The application style sheet a skin's text becomes.
+QString sheetFor(const QString& skinText);
 QString builtInSkin();
 
 } // namespace Appearance
