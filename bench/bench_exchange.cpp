@@ -141,6 +141,7 @@ public:
     bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
     bool inputBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
     void showDebug(const QByteArray&) override {}
+    CodeAnswer AskCode(const QImage&, bool, QByteArray&) override { return CodeAnswer::Cancelled; }
     void openConfiguration(int) override {}
     void setTrayAnimation(bool) override {}
     void bringToFront() override {}

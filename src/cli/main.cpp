@@ -155,6 +155,7 @@ int main(int argc, char* argv[]) {
     TerminalFrontend fe;
     SmsEngine engine(fe);
     fe.engine = &engine;
+    fe.dataDir = dataDir;
     engine.endpoints.loadOverrides(dataDir);
 
     if (args.command == QLatin1String("services"))

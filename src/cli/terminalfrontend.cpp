@@ -4,6 +4,8 @@
 #include "engine/cp1252.h"
 #include "engine/smsengine.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -27,9 +29,9 @@ void TerminalFrontend::out(const QString& line) {
     std::fflush(stdout);
 }
 
-bool TerminalFrontend::readRawLine(QString& line) {
+bool TerminalFrontend::readRawLine(QString& line, std::istream& in) {
     std::string s;
-    if (!std::getline(std::cin, s))
+    if (!std::getline(in, s))
         return false;
     if (!s.empty() && s.back() == '\r')
         s.pop_back();
@@ -37,8 +39,8 @@ bool TerminalFrontend::readRawLine(QString& line) {
     return true;
 }
 
-bool TerminalFrontend::readLine(QString& line) {
-    if (!readRawLine(line))
+bool TerminalFrontend::readLine(QString& line, std::istream& in) {
+    if (!readRawLine(line, in))
         return false;
     line = line.trimmed();
     return true;
@@ -63,7 +65,7 @@ bool TerminalFrontend::askYesNo(const QByteArray& text, const QByteArray&, Icon)
     }
     err(QStringLiteral("¿Sí o no? [s/n]"));
     QString answer;
-    if (!readLine(answer))
+    if (!readLine(answer, *input))
         return false;
     return answer.startsWith(QLatin1Char('s'), Qt::CaseInsensitive) ||
            answer.startsWith(QLatin1Char('y'), Qt::CaseInsensitive);
@@ -72,13 +74,31 @@ bool TerminalFrontend::askYesNo(const QByteArray& text, const QByteArray&, Icon)
 bool TerminalFrontend::inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
     err(toLocal(caption) + QStringLiteral(": ") + toLocal(prompt));
     QString answer;
-    if (!readLine(answer))
+    if (!readLine(answer, *input))
         return false;
     value = Cp1252::fromUnicode(answer);
     return true;
 }
 
 void TerminalFrontend::showDebug(const QByteArray& text) { err(toLocal(text)); }
+
+Frontend::CodeAnswer TerminalFrontend::AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) {
+    const QString path = QDir(dataDir).filePath(QStringLiteral("codigo.bmp"));
+    if (!picture.save(path, "BMP")) {
+        err(QStringLiteral("No se pudo guardar la imagen del código en %1").arg(path));
+        return CodeAnswer::Cancelled;
+    }
+    out(path);
+    err(reloadAllowed ? QStringLiteral("Escriba el código de la imagen (línea vacía: otra imagen):")
+                      : QStringLiteral("Escriba el código de la imagen:"));
+    QString answer;
+    if (!readLine(answer, *input))
+        return CodeAnswer::Cancelled;
+    if (answer.isEmpty())
+        return reloadAllowed ? CodeAnswer::Reload : CodeAnswer::Cancelled;
+    code = Cp1252::fromUnicode(answer);
+    return CodeAnswer::Entered;
+}
 
 void TerminalFrontend::openConfiguration(int) {
     err(QStringLiteral("Abra la ventana de configuración de Tarvelo para completar los datos."));

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <iostream>
+
 class SmsEngine;
 
 // The engine's frontend on a terminal: status texts go to standard error as they change, boxes are collected
@@ -16,6 +18,8 @@ public:
     QByteArray recipient;
     bool assumeYes = false;
     SmsEngine* engine = nullptr;
+    QString dataDir;              // where "codigo.bmp" is saved
+    std::istream* input = &std::cin; // the answers to questions and picture codes
 
     struct Box {
         QByteArray text;
@@ -31,6 +35,7 @@ public:
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
+    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
     void openConfiguration(int page) override;
     void setTrayAnimation(bool) override {}
     void bringToFront() override {}
@@ -41,10 +46,10 @@ public:
     static QByteArray fromLocal(const QByteArray& local);
     static void err(const QString& line);
     static void out(const QString& line);
-    // One line from standard input; false at end of input.
-    static bool readLine(QString& line);
+    // One line of input; false at end of input.
+    static bool readLine(QString& line, std::istream& in = std::cin);
     // The same without trimming (a password may begin or end with blanks); only a trailing CR goes.
-    static bool readRawLine(QString& line);
+    static bool readRawLine(QString& line, std::istream& in = std::cin);
 
 private:
     QByteArray m_lastStatus;

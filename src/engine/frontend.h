@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -9,6 +10,7 @@
 class Frontend {
 public:
     enum class Icon { None, Information, Warning, Error, Question };
+    enum class CodeAnswer { Entered, Reload, Cancelled };
 
     virtual ~Frontend() = default;
 
@@ -26,6 +28,9 @@ public:
     virtual bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) = 0;
     // Modal: returns when the person closed it.
     virtual void showDebug(const QByteArray& text) = 0;
+    // The picture-code window: shows the picture and asks for the code in it. Reload asks for a new picture
+    // (only offered when reloadAllowed).
+    virtual CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) = 0;
     virtual void openConfiguration(int page) = 0;
     virtual void setTrayAnimation(bool running) = 0;
     // Called after an outcome when the option asks for it.

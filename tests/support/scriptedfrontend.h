@@ -49,6 +49,18 @@ public:
         return true;
     }
     void showDebug(const QByteArray& text) override { debugTexts.append(text); }
+    // Codes to answer with: an empty entry asks for a new picture; none left cancels.
+    QList<QByteArray> codes;
+    QList<QImage> pictures;
+    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override {
+        pictures.append(picture);
+        if (codes.isEmpty())
+            return CodeAnswer::Cancelled;
+        code = codes.takeFirst();
+        if (code.isEmpty())
+            return reloadAllowed ? CodeAnswer::Reload : CodeAnswer::Cancelled;
+        return CodeAnswer::Entered;
+    }
     void openConfiguration(int page) override { configPages.append(page); }
     void setTrayAnimation(bool running) override { trayStates.append(running); }
     void bringToFront() override { ++bringToFrontCount; }

@@ -14,6 +14,9 @@
 #include "tfrmdebug.h"
 
 #include <QActionGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QApplication>
@@ -563,6 +566,38 @@ bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByt
 void TFrmSms::showDebug(const QByteArray& text) {
     if (m_debug)
         m_debug->showTrace(u(text));
+}
+
+Frontend::CodeAnswer TFrmSms::AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Código"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* image = new QLabel(&dialog);
+    image->setPixmap(QPixmap::fromImage(picture));
+    auto* field = new QLineEdit(&dialog);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    QPushButton* reload =
+        reloadAllowed ? buttons->addButton(QStringLiteral("Otra imagen"), QDialogButtonBox::ActionRole) : nullptr;
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    layout->addWidget(new QLabel(QStringLiteral("Escribe el código de la imagen:"), &dialog));
+    layout->addWidget(image);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    bool reloadAsked = false;
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (reload) {
+        connect(reload, &QPushButton::clicked, &dialog, [&] {
+            reloadAsked = true;
+            dialog.reject();
+        });
+    }
+    if (dialog.exec() == QDialog::Accepted && !field->text().isEmpty()) {
+        code = b(field->text());
+        return CodeAnswer::Entered;
+    }
+    return reloadAsked ? CodeAnswer::Reload : CodeAnswer::Cancelled;
 }
 
 void TFrmSms::openConfiguration(int page) {

@@ -53,6 +53,7 @@ public:
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
+    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
     void openConfiguration(int page) override;
     void setTrayAnimation(bool running) override;
     void bringToFront() override;
