@@ -9,17 +9,8 @@
 class TestExchange : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ScriptedFrontend fe;
-        FakeNetwork net;
-        SmsEngine engine{fe, net.factory()};
-        ProbeGateway* probe = nullptr;
-
+    struct Rig : ProbeRig {
         Rig() {
-            auto g = std::make_unique<ProbeGateway>();
-            probe = g.get();
-            engine.gateways().add(std::move(g));
-            engine.view.panServer = "Probe";
             engine.PointsOnly = true; // skips the message checks: these tests are about the exchange
         }
         void start() { engine.BotonEnviarClick(); }

@@ -15,16 +15,8 @@ QByteArray w(const char* s) {
 class TestSendCycle : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ScriptedFrontend fe;
-        FakeNetwork net;
-        SmsEngine engine{fe, net.factory()};
-        ProbeGateway* probe = nullptr;
-
+    struct Rig : ProbeRig {
         Rig() {
-            auto g = std::make_unique<ProbeGateway>();
-            probe = g.get();
-            engine.gateways().add(std::move(g));
             engine.selectServiceAtStart("MenuServidor4"); // MGM: national, limit 130
             engine.view.panServer = "Probe";              // but answered by the probe
             fe.message = "hola";

@@ -44,3 +44,21 @@ public:
     QList<int> steps;
     std::function<void(SmsEngine&)> onAnswer;
 };
+
+#include "fakeconnection.h"
+#include "scriptedfrontend.h"
+
+// An engine on a fake network with the probe service registered and shown as the service in use.
+struct ProbeRig {
+    ScriptedFrontend fe;
+    FakeNetwork net;
+    SmsEngine engine{fe, net.factory()};
+    ProbeGateway* probe = nullptr;
+
+    ProbeRig() {
+        auto g = std::make_unique<ProbeGateway>();
+        probe = g.get();
+        engine.gateways().add(std::move(g));
+        engine.view.panServer = "Probe";
+    }
+};
