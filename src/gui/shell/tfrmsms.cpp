@@ -99,7 +99,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     setFont(base);
     ui->PanServer->setFont(pixelFont(QStringLiteral("Liberation Sans"), 12, true));
     ui->PanTelef->setFont(pixelFont(QStringLiteral("Liberation Serif"), 12, true));
-    ui->txtTelef->setFont(pixelFont(QStringLiteral("Liberation Sans"), 9 + 3)); // 9-pixel characters, 12-pixel font
+    ui->txtTelef->setFont(pixelFont(QStringLiteral("Liberation Sans"), 9));
     ui->TxtCaracteres->setFont(pixelFont(QStringLiteral("Liberation Sans"), 12));
     ui->TxtMensaje->setFont(pixelFont(QStringLiteral("DejaVu Sans"), 12, true));
     QPalette serverPalette = ui->PanServer->palette();
