@@ -33,12 +33,10 @@ bool ownedBy(const QWindow* window, const QWidget* owner) {
 
 TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmAdminPass>()), m_protection(p) {
+    setFont(Appearance::programFont());
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(11);
-    setFont(f);
     for (QLineEdit* field : {ui->txtPass, ui->txtConfirmaPass})
         Appearance::maskPassword(field);
     showPanel(false);

@@ -13,13 +13,11 @@
 
 TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmPass>()), m_dataDir(dataDir), m_protection(protection) {
+    setFont(Appearance::programFont());
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(11);
-    setFont(f);
     Appearance::maskPassword(ui->TxtPass);
     showInvalid = [this] {
         QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("La contraseña no es válida"));

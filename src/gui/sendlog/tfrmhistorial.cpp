@@ -12,13 +12,11 @@
 #include <QWindow>
 
 TFrmHistorial::TFrmHistorial(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TFrmHistorial>()) {
+    setFont(Appearance::programFont());
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(449, 224);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(11);
-    setFont(f);
     applyColors(0x000000, 0x00FFFF); // yellow on black
 }
 

@@ -73,13 +73,10 @@ public:
 
 TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TFrmConfiguracion>()), m_engine(engine) {
+    setFont(Appearance::programFont());
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(345, 183);
-    // The layout is in pixels, so the font is too; a point size would grow with the screen's resolution.
-    QFont base(QStringLiteral("Liberation Sans"));
-    base.setPixelSize(11);
-    setFont(base);
     // Six captions share 341 pixels: the style's usual tab padding would push the last ones out of sight.
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(ui->Tabs->tabBar());

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QWidget;
 
 // The program's own colour scheme and skins. Colours are 0x00BBGGRR.
 namespace Appearance {
+
+// The program's font: Liberation Sans at 11 pixels stands in for "MS Sans Serif". Windows set it before they
+// build their controls, so that no control has to be laid out twice.
+QFont programFont();
 
 QColor toQColor(unsigned bgr);
 unsigned fromQColor(const QColor& colour);

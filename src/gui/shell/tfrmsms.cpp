@@ -83,6 +83,8 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
       m_engine(*this, std::move(factory)) {
     initResources();
+    // The program's font belongs to the whole application, so that every window keeps it under a skin.
+    QApplication::setFont(Appearance::programFont());
     ui->setupUi(this);
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     startProgram = [](const QString& program, const QStringList& arguments) {
@@ -92,11 +94,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u(normalTitle()));
 
-    // Fonts: Liberation and DejaVu stand in for the Windows faces at the same pixel sizes. The program's default
-    // font is the whole application's, so that every window keeps it under a skin.
-    const QFont base = pixelFont(QStringLiteral("Liberation Sans"), 11);
-    QApplication::setFont(base);
-    setFont(base);
+    // Liberation and DejaVu stand in for the Windows faces at the same pixel sizes.
     ui->PanServer->setFont(pixelFont(QStringLiteral("Liberation Sans"), 12, true));
     ui->PanTelef->setFont(pixelFont(QStringLiteral("Liberation Serif"), 12, true));
     ui->txtTelef->setFont(pixelFont(QStringLiteral("Liberation Sans"), 9));
