@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSessionManager>
 
 int main(int argc, char* argv[]) {
@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
         // The new version, started by the old one: copy itself over the program and start that.
         HandOverSteps steps;
         steps.reportFailure = [] {
-            QMessageBox::critical(nullptr, QStringLiteral("Tarvelo"), QStringLiteral("Error al actualizar el programa"));
+            QMessageBox::critical(nullptr, QStringLiteral("Tarvelo"),
+                                  QStringLiteral("Error al actualizar el programa"));
         };
         steps.start = [](const QString& program, const QStringList& arguments) {
             return QProcess::startDetached(program, arguments);
@@ -47,9 +48,8 @@ int main(int argc, char* argv[]) {
         return 0;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &TFrmSms::FormDestroy);
     // The end of the desktop session saves everything as an exit does.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
-        window.FormDestroy();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.FormDestroy(); });
     window.show();
     return QApplication::exec();
 }

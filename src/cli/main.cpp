@@ -22,12 +22,11 @@ namespace {
 
 enum Exit { Sent = 0, NotSent = 1, Refused = 2 };
 
-const char kUsage[] =
-    "Uso:\n"
-    "  tarvelo-cli [--dir CARPETA] services\n"
-    "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
-    "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
-    "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]";
+const char kUsage[] = "Uso:\n"
+                      "  tarvelo-cli [--dir CARPETA] services\n"
+                      "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
+                      "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
+                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -212,8 +211,7 @@ int main(int argc, char* argv[]) {
         engine.accounts.setSelected(row, args.account);
     if (!args.sender.isEmpty())
         engine.Samsung.Slot2 = Cp1252::fromUnicode(args.sender);
-    if (!args.schedule.isEmpty() &&
-        !QDateTime::fromString(args.schedule, QStringLiteral("dd/MM/yyyy HH:mm")).isValid())
+    if (!args.schedule.isEmpty() && !QDateTime::fromString(args.schedule, QStringLiteral("dd/MM/yyyy HH:mm")).isValid())
         return usage(QStringLiteral("Fecha no válida (DD/MM/AAAA HH:MM): %1").arg(args.schedule));
 
     const bool points = args.command == QLatin1String("points");

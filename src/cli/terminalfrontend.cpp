@@ -10,7 +10,9 @@
 #include <iostream>
 #include <string>
 
-QString TerminalFrontend::toLocal(const QByteArray& cp1252) { return Cp1252::toUnicode(cp1252); }
+QString TerminalFrontend::toLocal(const QByteArray& cp1252) {
+    return Cp1252::toUnicode(cp1252);
+}
 
 QByteArray TerminalFrontend::fromLocal(const QByteArray& local) {
     QString text = QString::fromLocal8Bit(local);
@@ -46,7 +48,9 @@ bool TerminalFrontend::readLine(QString& line, std::istream& in) {
     return true;
 }
 
-QByteArray TerminalFrontend::windowCaption() const { return TitleFor(SmsEngine::idleText(), recipient); }
+QByteArray TerminalFrontend::windowCaption() const {
+    return TitleFor(SmsEngine::idleText(), recipient);
+}
 
 void TerminalFrontend::stateChanged() {
     if (!engine || engine->view.status == m_lastStatus)
@@ -55,7 +59,9 @@ void TerminalFrontend::stateChanged() {
     err(toLocal(m_lastStatus));
 }
 
-void TerminalFrontend::messageBox(const QByteArray& text, const QByteArray&, Icon icon) { boxes.append({text, icon}); }
+void TerminalFrontend::messageBox(const QByteArray& text, const QByteArray&, Icon icon) {
+    boxes.append({text, icon});
+}
 
 bool TerminalFrontend::askYesNo(const QByteArray& text, const QByteArray&, Icon) {
     err(toLocal(text));
@@ -80,7 +86,9 @@ bool TerminalFrontend::inputBox(const QByteArray& caption, const QByteArray& pro
     return true;
 }
 
-void TerminalFrontend::showDebug(const QByteArray& text) { err(toLocal(text)); }
+void TerminalFrontend::showDebug(const QByteArray& text) {
+    err(toLocal(text));
+}
 
 Frontend::CodeAnswer TerminalFrontend::AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) {
     const QString path = QDir(dataDir).filePath(QStringLiteral("codigo.bmp"));

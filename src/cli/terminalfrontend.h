@@ -18,7 +18,7 @@ public:
     QByteArray recipient;
     bool assumeYes = false;
     SmsEngine* engine = nullptr;
-    QString dataDir;              // where "codigo.bmp" is saved
+    QString dataDir;                 // where "codigo.bmp" is saved
     std::istream* input = &std::cin; // the answers to questions and picture codes
 
     struct Box {

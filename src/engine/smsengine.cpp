@@ -404,8 +404,8 @@ QByteArray SmsEngine::maskSecrets(QByteArray text) const {
     }
     const QByteArray password = accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
     if (!password.isEmpty()) {
-        for (const QByteArray& form : {password, FormValue(password), CadenaEscape(password, false),
-                                       CadenaEscape(password, true)})
+        for (const QByteArray& form :
+             {password, FormValue(password), CadenaEscape(password, false), CadenaEscape(password, true)})
             text.replace(form, "****");
     }
     return text;

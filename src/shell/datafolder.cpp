@@ -12,7 +12,8 @@ QString ResolveDataFolder(const QProcessEnvironment& env, const QString& executa
         } else {
             QString base = env.value(QStringLiteral("XDG_DATA_HOME"));
             if (base.isEmpty())
-                base = QDir(env.value(QStringLiteral("HOME"), QDir::homePath())).filePath(QStringLiteral(".local/share"));
+                base =
+                    QDir(env.value(QStringLiteral("HOME"), QDir::homePath())).filePath(QStringLiteral(".local/share"));
             dir = QDir(base).filePath(QStringLiteral("tarvelo"));
         }
     }

@@ -17,8 +17,14 @@ bool InstanceLock::tryLock() {
     return false;
 }
 
-bool InstanceLock::isLocked() const { return m_lock->isLocked(); }
+bool InstanceLock::isLocked() const {
+    return m_lock->isLocked();
+}
 
-void InstanceLock::unlock() { m_lock->unlock(); }
+void InstanceLock::unlock() {
+    m_lock->unlock();
+}
 
-QString InstanceLock::lockPath(const QString& dataDir) { return QDir(dataDir).filePath(QStringLiteral("tarvelo.lock")); }
+QString InstanceLock::lockPath(const QString& dataDir) {
+    return QDir(dataDir).filePath(QStringLiteral("tarvelo.lock"));
+}

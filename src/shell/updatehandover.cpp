@@ -144,4 +144,6 @@ void RunHandOver(const QString& self, const HandOverSteps& steps) {
         steps.start(plan.program, plan.arguments);
 }
 
-bool AsksAboutSecondInstance(StartMode mode, bool folderInUse) { return mode == StartMode::Normal && folderInUse; }
+bool AsksAboutSecondInstance(StartMode mode, bool folderInUse) {
+    return mode == StartMode::Normal && folderInUse;
+}

@@ -59,8 +59,8 @@ StartMode ParseStartMode(const QStringList& arguments);
 // failed) and start the target with "/x" in every case.
 struct HandOverSteps {
     std::function<bool(const QString&, const QString&)> copyOnce; // empty: the real copy
-    std::function<void(int)> sleep;                                // empty: a real pause
-    std::function<void()> reportFailure;                           // "Error al actualizar el programa"
+    std::function<void(int)> sleep;                               // empty: a real pause
+    std::function<void()> reportFailure;                          // "Error al actualizar el programa"
     std::function<bool(const QString&, const QStringList&)> start;
 };
 void RunHandOver(const QString& self, const HandOverSteps& steps);

@@ -96,8 +96,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "TxtEnviados")->property("tag").toInt(), 99);
         // Shortcuts of the menus this window carries.
         const QList<QPair<const char*, const char*>> shortcuts = {
-            {"MenuConfig", "Ctrl+O"}, {"MenuEnvio", "Ctrl+E"}, {"MenuParo", "Ctrl+P"},
-            {"MenuPuntos", "Ctrl+U"}, {"MenuBorro", "Ctrl+R"}, {"Registro31", "Alt+3"}, {"Registro101", "Alt+0"}};
+            {"MenuConfig", "Ctrl+O"}, {"MenuEnvio", "Ctrl+E"}, {"MenuParo", "Ctrl+P"},  {"MenuPuntos", "Ctrl+U"},
+            {"MenuBorro", "Ctrl+R"},  {"Registro31", "Alt+3"}, {"Registro101", "Alt+0"}};
         for (const auto& s : shortcuts)
             QCOMPARE(child<QAction>(&w, s.first)->shortcut(), QKeySequence(QString::fromLatin1(s.second)));
         // The service menu in order, hidden entries hidden.
@@ -117,11 +117,16 @@ private Q_SLOTS:
     void operatorInTheTitle_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Vodafone") << "617000000" << "Tarvelo 14/01/07 -Vodafone-";
-        QTest::newRow("Orange") << "+34651000000" << "Tarvelo 14/01/07 -Orange-";
-        QTest::newRow("Movistar") << "616" << "Tarvelo 14/01/07 -Movistar-";
-        QTest::newRow("none") << "612000000" << "Tarvelo 14/01/07";
-        QTest::newRow("short") << "91" << "Tarvelo 14/01/07";
+        QTest::newRow("Vodafone") << "617000000"
+                                  << "Tarvelo 14/01/07 -Vodafone-";
+        QTest::newRow("Orange") << "+34651000000"
+                                << "Tarvelo 14/01/07 -Orange-";
+        QTest::newRow("Movistar") << "616"
+                                  << "Tarvelo 14/01/07 -Movistar-";
+        QTest::newRow("none") << "612000000"
+                              << "Tarvelo 14/01/07";
+        QTest::newRow("short") << "91"
+                               << "Tarvelo 14/01/07";
     }
 
     void operatorInTheTitle() {
@@ -142,7 +147,7 @@ private Q_SLOTS:
         QTest::keyClick(msg, Qt::Key_Return);
         QTest::keyClicks(msg, "c");
         QCOMPARE(counter->text(), QStringLiteral(" 99")); // 104 - 5: the line break counts two
-        child<QAction>(&w, "MenuServidor11")->trigger(); // Marbella, 60
+        child<QAction>(&w, "MenuServidor11")->trigger();  // Marbella, 60
         QCOMPARE(counter->text(), QStringLiteral(" 55"));
         msg->setPlainText(QString(70, QLatin1Char('x')));
         QCOMPARE(counter->text(), QStringLiteral(" -10"));

@@ -15,12 +15,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("code");
         QTest::newRow("code") << QByteArray("  x7Kp  \n") << true << int(Frontend::CodeAnswer::Entered)
                               << QByteArray("x7Kp");
-        QTest::newRow("empty line: new picture") << QByteArray("\n") << true << int(Frontend::CodeAnswer::Reload)
-                                                 << QByteArray();
-        QTest::newRow("empty line where no reload") << QByteArray("\n") << false
-                                                    << int(Frontend::CodeAnswer::Cancelled) << QByteArray();
-        QTest::newRow("end of input cancels") << QByteArray() << true << int(Frontend::CodeAnswer::Cancelled)
-                                              << QByteArray();
+        QTest::newRow("empty line: new picture")
+            << QByteArray("\n") << true << int(Frontend::CodeAnswer::Reload) << QByteArray();
+        QTest::newRow("empty line where no reload")
+            << QByteArray("\n") << false << int(Frontend::CodeAnswer::Cancelled) << QByteArray();
+        QTest::newRow("end of input cancels")
+            << QByteArray() << true << int(Frontend::CodeAnswer::Cancelled) << QByteArray();
     }
 
     void pictureCodes() {

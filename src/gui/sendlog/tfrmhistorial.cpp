@@ -58,4 +58,6 @@ void TFrmHistorial::closeEvent(QCloseEvent* event) {
     Q_EMIT closed();
 }
 
-void TFrmHistorial::applyColors(unsigned back, unsigned text) { Appearance::paintChildren(this, back, text); }
+void TFrmHistorial::applyColors(unsigned back, unsigned text) {
+    Appearance::paintChildren(this, back, text);
+}

@@ -18,9 +18,13 @@ QFont programFont() {
     return f;
 }
 
-QColor toQColor(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor toQColor(unsigned c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
-unsigned fromQColor(const QColor& c) { return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16; }
+unsigned fromQColor(const QColor& c) {
+    return unsigned(c.red()) | unsigned(c.green()) << 8 | unsigned(c.blue()) << 16;
+}
 
 void paint(QWidget* w, unsigned background, unsigned text) {
     // The palette for whoever reads it, the widget's own style sheet so that a skin cannot override it.
@@ -49,7 +53,9 @@ void paint(QWidget* w, unsigned background, unsigned text) {
     w->setAutoFillBackground(true);
 }
 
-void maskPassword(QWidget* w) { w->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }")); }
+void maskPassword(QWidget* w) {
+    w->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
 
 bool takesScheme(const QWidget* w) {
     const QMetaObject* m = w->metaObject();
@@ -77,7 +83,9 @@ const QString kPasswordRule = QStringLiteral("\nQLineEdit { lineedit-password-ch
 
 } // namespace
 
-QString sheetFor(const QString& skinText) { return skinText + kPasswordRule; }
+QString sheetFor(const QString& skinText) {
+    return skinText + kPasswordRule;
+}
 
 QString applySkin(const QString& path) {
     if (!path.isEmpty() && QFileInfo(path).isFile()) {

@@ -9,11 +9,15 @@
 namespace {
 
 // Qt keeps paragraphs separated by U+2029 in the document; plain text gives "\n".
-QString crlf(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString crlf(QString text) {
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
 
 } // namespace
 
-QByteArray MessageEdit::text8() const { return Cp1252::fromUnicode(crlf(toPlainText())); }
+QByteArray MessageEdit::text8() const {
+    return Cp1252::fromUnicode(crlf(toPlainText()));
+}
 
 int MessageEdit::length8() const {
     const QString t = toPlainText();
@@ -50,9 +54,7 @@ bool MessageEdit::fits(const QString& inserted) const {
         return true;
     const QTextCursor c = textCursor();
     const QString selected = c.selectedText();
-    auto len8 = [](const QString& s) {
-        return int(s.size() + s.count(QLatin1Char('\n')) + s.count(QChar(0x2029)));
-    };
+    auto len8 = [](const QString& s) { return int(s.size() + s.count(QLatin1Char('\n')) + s.count(QChar(0x2029))); };
     return length8() - len8(selected) + len8(inserted) <= m_maxLength;
 }
 

@@ -2,33 +2,27 @@
 
 #include "ui_TFrmSms.h"
 
+#include "appearance.h"
 #include "editor/messageeditor.h"
 #include "engine/cp1252.h"
-#include "gui/settings/tfrmconfiguracion.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
-#include "shell/updatehandover.h"
+#include "gui/settings/tfrmconfiguracion.h"
 #include "settings/inifile.h"
-#include "appearance.h"
+#include "shell/updatehandover.h"
 #include "tfrmdebug.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QAudioOutput>
+#include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QVBoxLayout>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
-#include <QProcess>
-#include <QSystemTrayIcon>
-#include <QTimer>
-#include <cstdio>
-#include <QCloseEvent>
-#include <QDir>
-#include <QScreen>
-#include <QAudioOutput>
-#include <QDesktopServices>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,10 +30,16 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
 
 // Resources compiled into the static windows library are registered by hand.
 static void initResources() {
@@ -49,8 +49,12 @@ static void initResources() {
 
 namespace {
 
-QString u(const QByteArray& bytes) { return Cp1252::toUnicode(bytes); }
-QByteArray b(const QString& text) { return Cp1252::fromUnicode(text); }
+QString u(const QByteArray& bytes) {
+    return Cp1252::toUnicode(bytes);
+}
+QByteArray b(const QString& text) {
+    return Cp1252::fromUnicode(text);
+}
 
 QFont pixelFont(const QString& family, int pixels, bool bold = false) {
     QFont f(family);
@@ -117,7 +121,6 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->ToolButton3->setIcon(QIcon(QStringLiteral(":/icons/borrar.svg")));
     ui->BotonConfig->setIcon(QIcon(QStringLiteral(":/icons/configurar.svg")));
 
-
     // Send controls.
     connect(ui->BotonEnviar, &QPushButton::clicked, this, [this] { m_engine.BotonEnviarClick(); });
     connect(ui->BotonParar, &QPushButton::clicked, this, [this] { m_engine.BotonPararClick(); });
@@ -145,8 +148,10 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     });
     connect(ui->ConseguirSkins1, &QAction::triggered, this,
             [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Skins"))); });
-    connect(ui->MenuWeb, &QAction::triggered, this, [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Programa"))); });
-    connect(ui->MenuForo, &QAction::triggered, this, [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Foro"))); });
+    connect(ui->MenuWeb, &QAction::triggered, this,
+            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Programa"))); });
+    connect(ui->MenuForo, &QAction::triggered, this,
+            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Foro"))); });
     connect(ui->Nosabesusarme, &QAction::triggered, this,
             [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Novatos"))); });
     connect(ui->TxtMensaje, &QPlainTextEdit::textChanged, this, &TFrmSms::TxtMensajeChange);
@@ -298,7 +303,9 @@ void TFrmSms::MenuHistorialClick() {
     m_historial->showFor(this);
 }
 
-void TFrmSms::MenuPassClick() { m_adminPass->exec(); }
+void TFrmSms::MenuPassClick() {
+    m_adminPass->exec();
+}
 
 void TFrmSms::MenuCreditosClick() {
     QMessageBox::information(
@@ -309,12 +316,14 @@ void TFrmSms::MenuCreditosClick() {
             .arg(QString::fromLatin1(SmsEngine::VersionDate)));
 }
 
-void TFrmSms::AbrirWeb(const QByteArray& url) { openUrl(url); }
+void TFrmSms::AbrirWeb(const QByteArray& url) {
+    openUrl(url);
+}
 
 void TFrmSms::CargarSkin1Click() {
-    const QString path = askSkinFile ? askSkinFile()
-                                     : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                    QStringLiteral("Skins (*.skn)"));
+    const QString path =
+        askSkinFile ? askSkinFile()
+                    : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Skins (*.skn)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString full = QFileInfo(path).absoluteFilePath();
@@ -352,7 +361,7 @@ void TFrmSms::applyOptions() {
         const CatalogueEntry& e = m_engine.catalogue.at(i);
         if (e.kind == CatalogueEntry::Kind::Option)
             m_serverActions[i]->setChecked(e.name == Catalogue::kSamsungSenderOption ? o.SamsungRemitente
-                                                                                      : o.SamsungProgramar);
+                                                                                     : o.SamsungProgramar);
     }
     m_config->CurrentBackColour = o.ColorFondo;
     m_config->CurrentTextColour = o.ColorLetra;
@@ -417,7 +426,9 @@ void TFrmSms::FormDestroy() {
     }
 }
 
-TFrmSms::~TFrmSms() { FormDestroy(); }
+TFrmSms::~TFrmSms() {
+    FormDestroy();
+}
 
 void TFrmSms::buildServersMenu() {
     for (int i = 0; i < m_engine.catalogue.size(); ++i) {
@@ -471,13 +482,21 @@ void TFrmSms::buildAccountMenus() {
 
 // ---- Frontend ---------------------------------------------------------------------------------------------------
 
-QByteArray TFrmSms::messageText() const { return ui->TxtMensaje->text8(); }
+QByteArray TFrmSms::messageText() const {
+    return ui->TxtMensaje->text8();
+}
 
-QByteArray TFrmSms::recipientText() const { return b(ui->txtTelef->currentText()); }
+QByteArray TFrmSms::recipientText() const {
+    return b(ui->txtTelef->currentText());
+}
 
-QByteArray TFrmSms::windowCaption() const { return b(windowTitle()); }
+QByteArray TFrmSms::windowCaption() const {
+    return b(windowTitle());
+}
 
-void TFrmSms::stateChanged() { syncView(); }
+void TFrmSms::stateChanged() {
+    syncView();
+}
 
 void TFrmSms::syncView() {
     if (m_syncing)
@@ -711,7 +730,9 @@ void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
     }
 }
 
-void TFrmSms::setMessageText(const QByteArray& text) { ui->TxtMensaje->setText8(text); }
+void TFrmSms::setMessageText(const QByteArray& text) {
+    ui->TxtMensaje->setText8(text);
+}
 
 void TFrmSms::TxtTelefChange() {
     const QByteArray text = b(ui->txtTelef->currentText());

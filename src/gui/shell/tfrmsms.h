@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/frontend.h"
 #include "editor/abbreviations.h"
+#include "engine/frontend.h"
 #include "engine/smsengine.h"
 #include "protection/passwordcheck.h"
 #include "settings/settingsfile.h"
