@@ -1,5 +1,6 @@
 // The colour scheme, "Siempre visible", skins, and the message editor as the user drives it in the main window.
 #include "engine/cp1252.h"
+#include "findcontrol.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -49,13 +50,6 @@ public:
     void openConfiguration(int) override {}
     bool openUrl(const QByteArray&) override { return true; }
 };
-
-template <typename T> T* child(QObject* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("missing control %s", name);
-    return c;
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

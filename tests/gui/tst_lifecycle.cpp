@@ -1,6 +1,7 @@
 // The main window's life: closing to the notification area, "Salir", the end of the run with and without a
 // finished update download, the start-up password prompt, the history window and bringing the window back.
 #include "engine/cp1252.h"
+#include "findcontrol.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/settings/tfrmconfiguracion.h"
@@ -51,13 +52,6 @@ protected:
         closes.append(event->isAccepted());
     }
 };
-
-template <typename T> T* child(QObject* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("missing control %s", name);
-    return c;
-}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

@@ -1,4 +1,5 @@
 #include "engine/cp1252.h"
+#include "findcontrol.h"
 #include "gui/shell/tfrmsms.h"
 #include "simserver.h"
 #include "tempdatadir.h"
@@ -34,13 +35,6 @@ public:
     void openConfiguration(int page) override { configPages.append(page); }
     bool openUrl(const QByteArray&) override { return true; }
 };
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("missing control %s", name);
-    return c;
-}
 
 } // namespace
 

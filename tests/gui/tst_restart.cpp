@@ -1,5 +1,6 @@
 // What is changed in the windows survives closing the program and starting it again on the same folder.
 #include "engine/cp1252.h"
+#include "findcontrol.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/tfrmsms.h"
 #include "settings/inifile.h"
@@ -29,13 +30,6 @@ public:
     void openConfiguration(int) override {}
     bool openUrl(const QByteArray&) override { return true; }
 };
-
-template <typename T> T* child(QObject* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("missing control %s", name);
-    return c;
-}
 
 // Types any text, as keyClicks only takes ASCII.
 void type(QWidget* w, const QString& text) {

@@ -1,3 +1,4 @@
+#include "legacycipher.h"
 #include "protection/criptografia.h"
 
 #include <QRandomGenerator>
@@ -18,20 +19,6 @@ QByteArray randomBytes(QRandomGenerator& rng, int length) {
     QByteArray out(length, Qt::Uninitialized);
     for (char& c : out)
         c = char(rng.bounded(256));
-    return out;
-}
-
-// The older form as an earlier release wrote it, so that deciphering can be checked on arbitrary texts.
-QByteArray encryptOlder(const QByteArray& s, const QByteArray& key) {
-    if (key.isEmpty())
-        return s;
-    QByteArray out(s.size(), Qt::Uninitialized);
-    const int m = int(key.size()) + 1;
-    for (int i = 1; i <= s.size(); ++i) {
-        const int p = i % m + i / m;
-        const int c = p <= key.size() ? quint8(key.at(p - 1)) : 0;
-        out[i - 1] = char((quint8(s.at(i - 1)) + int(s.size()) + 3000 + c) & 0xFF);
-    }
     return out;
 }
 

@@ -1,3 +1,4 @@
+#include "legacycipher.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
 #include "protection/passwordcheck.h"
@@ -7,18 +8,6 @@
 #include <QTest>
 
 namespace {
-
-// The older form as an earlier release wrote it.
-QByteArray encryptOlder(const QByteArray& s, const QByteArray& key) {
-    QByteArray out(s.size(), Qt::Uninitialized);
-    const int m = int(key.size()) + 1;
-    for (int i = 1; i <= s.size(); ++i) {
-        const int p = i % m + i / m;
-        const int c = p <= key.size() ? quint8(key.at(p - 1)) : 0;
-        out[i - 1] = char((quint8(s.at(i - 1)) + int(s.size()) + 3000 + c) & 0xFF);
-    }
-    return out;
-}
 
 // An "Encriptado" section; a null value leaves the key out.
 IniFile encriptado(const QByteArray& version, const QByteArray& validacion, const QByteArray& cripted = {}) {

@@ -1,6 +1,7 @@
 #include "engine/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "legacycipher.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
 #include "protection/passwordcheck.h"
@@ -27,18 +28,6 @@ const QByteArray kPass = QByteArray("Contrase\xF1") + "a";
 
 QByteArray numeric(const QByteArray& s, const QByteArray& key = NoPasswordKey()) {
     return Criptografia::EncryptNumeric(s, true, key);
-}
-
-// The older form as an earlier release wrote it.
-QByteArray encryptOlder(const QByteArray& s, const QByteArray& key) {
-    QByteArray out(s.size(), Qt::Uninitialized);
-    const int m = int(key.size()) + 1;
-    for (int i = 1; i <= s.size(); ++i) {
-        const int p = i % m + i / m;
-        const int c = p <= key.size() ? quint8(key.at(p - 1)) : 0;
-        out[i - 1] = char((quint8(s.at(i - 1)) + int(s.size()) + 3000 + c) & 0xFF);
-    }
-    return out;
 }
 
 // A value survives the INI reading rules unchanged.
