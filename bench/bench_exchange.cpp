@@ -1,6 +1,7 @@
+#include "base/httpfunctions.h"
 #include "engine/frontend.h"
-#include "engine/httpfunctions.h"
 #include "engine/smsengine.h"
+#include "gateways/allgateways.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +143,8 @@ public:
     bool inputBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
     void showDebug(const QByteArray&) override {}
     CodeAnswer AskCode(const QImage&, bool, QByteArray&) override { return CodeAnswer::Cancelled; }
+    ScheduleAnswer askSchedule(QDate&, QByteArray&, QByteArray&) override { return ScheduleAnswer::Now; }
+    void showBrowser(const QByteArray&) override {}
     void openConfiguration(int) override {}
     void setTrayAnimation(bool) override {}
     void bringToFront() override {}
@@ -151,11 +154,11 @@ public:
 
 struct MgmRig {
     NullFrontend fe;
-    SmsEngine engine{fe};
+    SmsEngine engine{fe, AllGateways()};
 
     MgmRig() {
         engine.selectServiceAtStart("MenuServidor4");
-        const int row = Accounts::rowOf(QStringLiteral("MGM"));
+        const int row = engine.accounts.rowOf(QStringLiteral("MGM"));
         engine.accounts.user(row, 1) = "ana@mgm.sim";
         engine.accounts.password(row, 1) = "clave";
         Endpoint e = engine.endpoints.get(QStringLiteral("MGM"));

@@ -1,5 +1,5 @@
-#include "engine/cp1252.h"
-#include "engine/httpfunctions.h"
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "simserver.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "settings/endpoints.h"
 
 #include <QCommandLineParser>

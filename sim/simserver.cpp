@@ -1,8 +1,8 @@
 #include "simserver.h"
 
-#include "mgmsite.h"
-#include "soportesite.h"
+#include "allsites.h"
 
+#include "gateways/allgateways.h"
 #include "settings/endpoints.h"
 
 #include <QDir>
@@ -175,11 +175,13 @@ SimServer::SimServer(QObject* parent) : QObject(parent) {
     connect(m_http, &QTcpServer::newConnection, this, &SimServer::acceptHttp);
     connect(m_smtp, &QTcpServer::newConnection, this, &SimServer::acceptSmtp);
 
-    const EndpointDirectory defaults;
-    auto host = [&](const char* section) { return defaults.get(QString::fromLatin1(section)).host.toLower(); };
-    addSite({host("MGM")}, std::make_unique<MgmSite>());
-    // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
-    addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
+    AddAllSites(*this, SimEndpoints());
+}
+
+EndpointDirectory SimEndpoints() {
+    EndpointDirectory endpoints;
+    AllGateways().registerEndpoints(endpoints);
+    return endpoints;
 }
 
 SimServer::~SimServer() {
@@ -245,9 +247,9 @@ bool SimServer::writeServersIni(const QString& dataDir) const {
         return false;
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(http);
 
-    const EndpointDirectory defaults;
+    const EndpointDirectory defaults = SimEndpoints();
     QByteArray text;
-    for (const QString& name : EndpointDirectory::sectionNames()) {
+    for (const QString& name : defaults.sectionNames()) {
         const Endpoint e = defaults.get(name);
         text += '[' + name.toLatin1() + "]\r\n";
         text += iniLine("Host", e.host);
@@ -358,7 +360,7 @@ void SimServer::answer(QTcpSocket* socket, const SimResponse& response, bool wit
 }
 
 void SimServer::acceptSmtp() {
-    const QByteArray host = EndpointDirectory().get(kMailSection).host;
+    const QByteArray host = SimEndpoints().get(kMailSection).host;
     while (QTcpSocket* socket = m_smtp->nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class EndpointDirectory;
 class QTcpServer;
 class QTcpSocket;
 
@@ -69,3 +70,6 @@ private:
     qint64 m_bytesReceived = 0;
     QString m_error;
 };
+
+// The program's built-in endpoints, services included: the host names the sites answer for.
+EndpointDirectory SimEndpoints();

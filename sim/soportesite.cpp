@@ -1,6 +1,6 @@
 #include "soportesite.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 
 namespace {
 

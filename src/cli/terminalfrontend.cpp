@@ -1,7 +1,7 @@
 #include "terminalfrontend.h"
 
+#include "base/cp1252.h"
 #include "editor/recipient.h"
-#include "engine/cp1252.h"
 #include "engine/smsengine.h"
 
 #include <QDir>
@@ -106,6 +106,20 @@ Frontend::CodeAnswer TerminalFrontend::AskCode(const QImage& picture, bool reloa
         return reloadAllowed ? CodeAnswer::Reload : CodeAnswer::Cancelled;
     code = Cp1252::fromUnicode(answer);
     return CodeAnswer::Entered;
+}
+
+Frontend::ScheduleAnswer TerminalFrontend::askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) {
+    // --schedule stands for the window; without it the message goes now.
+    if (!schedule.isValid())
+        return ScheduleAnswer::Now;
+    date = schedule.date();
+    hour = QByteArray::number(schedule.time().hour()).rightJustified(2, '0');
+    minute = QByteArray::number(schedule.time().minute()).rightJustified(2, '0');
+    return ScheduleAnswer::At;
+}
+
+void TerminalFrontend::showBrowser(const QByteArray&) {
+    err(QStringLiteral("Este servidor se usa desde la ventana de Tarvelo."));
 }
 
 void TerminalFrontend::openConfiguration(int) {

@@ -3,6 +3,7 @@
 #include "engine/frontend.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,7 @@ public:
     QByteArray message;
     QByteArray recipient;
     bool assumeYes = false;
+    QDateTime schedule; // --schedule; invalid = send now
     SmsEngine* engine = nullptr;
     QString dataDir;                 // where "codigo.bmp" is saved
     std::istream* input = &std::cin; // the answers to questions and picture codes
@@ -36,6 +38,8 @@ public:
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
     CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
+    ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
+    void showBrowser(const QByteArray& serviceName) override;
     void openConfiguration(int page) override;
     void setTrayAnimation(bool) override {}
     void bringToFront() override {}

@@ -1,6 +1,6 @@
 #include "editor/abbreviations.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "editor/messageeditor.h"
 
-#include "engine/httpfunctions.h"
+#include "base/httpfunctions.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "addressbook/contact.h"
+
 #include <QByteArray>
 #include <QList>
 #include <functional>
 
 // The recipient field's logic: number check, operator display, completion, name lookup and history.
-
-struct Contact {
-    QByteArray Name;
-    QByteArray Number;
-};
-using ContactList = QList<Contact>;
 
 struct RTelefono {
     bool Valid = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -31,6 +32,12 @@ public:
     // The picture-code window: shows the picture and asks for the code in it. Reload asks for a new picture
     // (only offered when reloadAllowed).
     virtual CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) = 0;
+    // The scheduled-send window: a day from today to today + 60 and an hour and minute ("00".."23", "00".."55"),
+    // or send now, or cancel. date, hour and minute come in as last chosen and go out as chosen.
+    enum class ScheduleAnswer { Now, At, Cancelled };
+    virtual ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) = 0;
+    // The browser window that sends for a browser-driven service (modal; the send has already been stopped).
+    virtual void showBrowser(const QByteArray& serviceName) = 0;
     virtual void openConfiguration(int page) = 0;
     virtual void setTrayAnimation(bool running) = 0;
     // Called after an outcome when the option asks for it.

@@ -1,10 +1,8 @@
 #include "smsengine.h"
 
-#include "cp1252.h"
-#include "httpfunctions.h"
-#include "requestbuilder.h"
-
-#include "gateways/servicepages.h"
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
+#include "base/requestbuilder.h"
 
 #include <QDate>
 #include <QLocale>
@@ -17,16 +15,10 @@ const QByteArray kTitle = "Tarvelo";
 
 } // namespace
 
-MailResult CheckMailAnswer(const QByteArray& answer) {
-    if (answer.contains("250 2.5.0 Ok.") || answer.contains("250 Mail queued for delivery"))
-        return MailResult::Sent;
-    if (answer.contains("unknown or illegal alias"))
-        return MailResult::UnknownAlias;
-    return MailResult::NotSent;
-}
-
-SmsEngine::SmsEngine(Frontend& frontend, ConnectionFactory factory)
-    : m_frontend(frontend), m_factory(std::move(factory)), m_gateways(GatewayRegistry::withAllGateways()) {
+SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory factory)
+    : m_gateways(std::move(services)), profile(m_gateways.accountServices()), m_frontend(frontend),
+      m_factory(std::move(factory)) {
+    m_gateways.registerEndpoints(endpoints);
     m_timer1.setInterval(10000);
     m_timerVel.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
@@ -35,6 +27,33 @@ SmsEngine::SmsEngine(Frontend& frontend, ConnectionFactory factory)
 
 SmsEngine::~SmsEngine() {
     endExchange();
+}
+
+void SmsEngine::applyProfile() {
+    view.sent = profile.sent;
+    view.notSent = profile.notSent;
+    selectServiceAtStart(profile.server);
+    positionAccountEditor();
+    PinchaMenuCuentas(accountEditor.cuentaPos, false);
+}
+
+void SmsEngine::collectProfile() {
+    profile.sent = view.sent;
+    profile.notSent = view.notSent;
+    profile.server = catalogue.checkedName();
+}
+
+QByteArray SmsEngine::accountUser() const {
+    return accounts.selectedUser(Cp1252::toUnicode(ServiceName));
+}
+
+QByteArray SmsEngine::accountPassword() const {
+    return accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
+}
+
+SmsObject* SmsEngine::recordOf(const QByteArray& serviceName) {
+    Gateway* g = m_gateways.find(serviceName);
+    return g ? &g->record(*this) : nullptr;
 }
 
 void SmsEngine::setStatus(const QByteArray& text) {
@@ -86,7 +105,7 @@ void SmsEngine::BotonEnviarClick() {
         }
         const QByteArray op = TextBetween("-", "-", m_frontend.windowCaption());
         if (!op.isEmpty() && index >= 0 && !catalogue.at(index).caption.contains(op) &&
-            catalogue.at(index).name != "MenuServidor10") {
+            !catalogue.at(index).service->mail) {
             const QByteArray question = W("Según el prefijo, el móvil al que intentas enviar es ") + op +
                                         W(" .Este Servidor no soporta SMS a dicha compañía\r\n¿Deseas realizar el "
                                           "envío de todas formas?");
@@ -115,7 +134,7 @@ void SmsEngine::startService() {
     Gateway* gateway = m_gateways.find(ServiceName);
     if (!gateway)
         return; // a name in no row starts nothing; Parar ends the send
-    if (!gateway->accountSection().isEmpty() && !checkAccount(gateway->accountSection()))
+    if (gateway->descriptor().accountRow >= 0 && !checkAccount(Cp1252::toUnicode(ServiceName)))
         return;
     m_guardHost = gateway->record(*this).HostHeader;
     try {
@@ -127,8 +146,8 @@ void SmsEngine::startService() {
     }
 }
 
-bool SmsEngine::checkAccount(const QString& section) {
-    if (!accounts.selectedUser(section).isEmpty() && !accounts.selectedPassword(section).isEmpty())
+bool SmsEngine::checkAccount(const QString& service) {
+    if (!accounts.selectedUser(service).isEmpty() && !accounts.selectedPassword(service).isEmpty())
         return true;
     m_frontend.messageBox(W("¡Falta el usuario y la contraseña para este servidor!"), W("Falta Identificación"),
                           Frontend::Icon::Error);
@@ -252,15 +271,6 @@ void SmsEngine::TimerVelTimer() {
 
 // ---- Exchange driver --------------------------------------------------------------------------------------------
 
-void SmsEngine::pointAt(SmsObject& rec, const QString& endpoint) {
-    const Endpoint e = endpoints.get(endpoint);
-    rec.HostHeader = e.host;
-    rec.ConnectHost = e.connectHost();
-    rec.Port = endpoints.portFor(endpoint, 80);
-    rec.ExtraHeader.clear();
-    rec.Multipart = false;
-}
-
 bool SmsEngine::exchange(SmsObject& rec, int readLimit, const QByteArray& status) {
     ProxySettings proxy;
     proxy.enabled = options.UsarProxy;
@@ -313,8 +323,8 @@ void SmsEngine::endExchange() {
 void SmsEngine::onConnected(quint64 id) {
     if (id != m_exchangeId || !m_connection)
         return;
-    if (ServiceName == "Correo Orange")
-        return;
+    if (const Gateway* g = m_gateways.find(ServiceName); g && g->descriptor().mail)
+        return; // the mail dialogue writes its own commands
     AnswerHandled = false;
     m_connection->write(PendingRequest);
     Answer.clear();
@@ -369,24 +379,6 @@ void SmsEngine::Desconectar() {
     try {
         if (UpdateMode)
             return; // the self-update reads its own answers
-        if (ServiceName == "Correo Orange") {
-            switch (CheckMailAnswer(Answer)) {
-            case MailResult::Sent:
-                Enviado(true, false, {});
-                break;
-            case MailResult::UnknownAlias:
-                m_frontend.messageBox(W("El teléfono destinatario del SMS parece no estar registrado en Correo "
-                                        "Orange.\r\nPara usar este servicio debe registrarse llamando al 222 "
-                                        "(llamada no gratuita)"),
-                                      kTitle, Frontend::Icon::Warning);
-                Enviado(false, true, {});
-                break;
-            case MailResult::NotSent:
-                Enviado(false, false, {});
-                break;
-            }
-            return;
-        }
         if (Gateway* gateway = m_gateways.find(ServiceName))
             gateway->Desconecta(*this);
     } catch (const std::exception&) {
@@ -420,7 +412,7 @@ void SmsEngine::PinchaMenu(int position) {
     const CatalogueEntry& e = catalogue.at(position);
     view.panServer = e.serviceName();
     view.maxLength = e.limit();
-    catalogue.setSamsungOptionsVisible(false);
+    catalogue.setOptionsVisible(nullptr);
     positionAccountEditor();
     if (accountEditor.ComboCuentaChange(view.panServer))
         PinchaMenuCuentas(accountEditor.cuentaPos, false);
@@ -433,15 +425,15 @@ void SmsEngine::menuServidorClick(int position) {
     PinchaMenu(position);
     const CatalogueEntry& e = catalogue.at(position);
     view.puntosEnabled = e.puntos;
-    if (e.name == "MenuServidor3")
-        catalogue.setSamsungOptionsVisible(true);
+    if (e.service && !e.service->options.isEmpty())
+        catalogue.setOptionsVisible(e.service);
     changed();
 }
 
 void SmsEngine::selectServiceAtStart(const QByteArray& storedName) {
     int position = catalogue.visiblePositionOf(storedName);
     if (position < 0)
-        position = catalogue.positionOf("MenuServidor7");
+        position = catalogue.defaultPosition();
     menuServidorClick(position);
 }
 
@@ -452,7 +444,11 @@ void SmsEngine::RevealServers(bool all) {
 }
 
 QByteArray SmsEngine::serviceUrl() const {
-    return ServicePageUrl(view.panServer, endpoints, accounts);
+    const Gateway* g = m_gateways.find(view.panServer);
+    if (!g)
+        return {};
+    const QString name = Cp1252::toUnicode(view.panServer);
+    return g->homePage(endpoints, accounts.selectedUser(name), accounts.selectedPassword(name));
 }
 
 void SmsEngine::PanServerClick() {
@@ -510,16 +506,16 @@ void SmsEngine::closeAccountEditor() {
 }
 
 QByteArray SmsEngine::registrationUrl() const {
-    const int row = accountEditor.row();
-    if (row < 0 || Accounts::Services().at(row) == QStringLiteral("SMS.ac"))
+    const Gateway* g = accountEditor.serviceOfRow(accountEditor.row());
+    if (!g)
         return {};
-    const QString section = AccountEditor::registrationEndpoint(row);
-    const QByteArray path = AccountEditor::registrationPath(row);
-    if (section == QStringLiteral("SamsungMiembros"))
-        return "https://" + endpoints.get(section).host + path; // the member host is reached over TLS
-    return EndpointRoot(endpoints, section.toLatin1().constData()) + path;
+    const ServiceDescriptor& d = g->descriptor();
+    if (d.registrationOverTls && d.registration.section)
+        return "https://" + endpoints.get(QString::fromLatin1(d.registration.section)).host + d.registration.path;
+    return PageUrl(endpoints, d.registration);
 }
 
 void SmsEngine::Label19Click() {
+    // A service without a registration page opens the browser on an empty page.
     m_frontend.openUrl(registrationUrl());
 }

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "accounteditor.h"
+#include "catalogue.h"
 #include "connection.h"
 #include "frontend.h"
-#include "smsobject.h"
+#include "gateway.h"
 
+#include "base/smsobject.h"
 #include "editor/recipient.h"
-#include "gateways/catalogue.h"
-#include "gateways/registry.h"
-#include "sendlog/sendlogmodel.h"
-#include "settings/accounteditor.h"
-#include "settings/accounts.h"
 #include "settings/endpoints.h"
-#include "settings/options.h"
+#include "settings/profile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,30 +17,38 @@
 #include <QTimer>
 #include <memory>
 
-// What the mail gateway's answer says.
-enum class MailResult { Sent, UnknownAlias, NotSent };
-MailResult CheckMailAnswer(const QByteArray& answer);
-
-// The main window's engine: the send state, the request records, the exchange driver, the send cycle and the
-// service selection. It shows nothing itself; everything goes through the Frontend.
-class SmsEngine : public QObject {
+// The main window's engine: the send state, the shared request record, the exchange driver, the send cycle and
+// the service selection. It shows nothing itself; everything goes through the Frontend. The services come from
+// whoever builds it.
+class SmsEngine : public QObject, public SendContext {
     Q_OBJECT
 public:
     static constexpr char VersionDate[] = "14/01/07";
     static QByteArray idleText() { return QByteArray("Tarvelo ") + VersionDate; }
 
-    SmsEngine(Frontend& frontend, ConnectionFactory factory = TcpConnectionFactory());
+    SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory factory = TcpConnectionFactory());
     ~SmsEngine() override;
 
+private:
+    GatewayList m_gateways; // first: the members below are built from it
+
+public:
     // Plain data the windows edit and the engine reads.
-    Options options;
-    Accounts accounts;
-    AccountEditor accountEditor{accounts};
-    Catalogue catalogue;
+    Profile profile;
+    Options& options = profile.options;
+    Accounts& accounts = profile.accounts;
+    QList<QByteArray>& RecipientHistory = profile.recipientHistory;
+    ContactList& contacts = profile.contacts;
+    SendLogModel& sendLog = profile.sendLog;
+    AccountEditor accountEditor{accounts, m_gateways};
+    Catalogue catalogue{m_gateways};
     EndpointDirectory endpoints;
-    SendLogModel sendLog;
-    QList<QByteArray> RecipientHistory;
-    ContactList contacts;
+    QString DataDir; // where the services keep their files ("codigo.bmp")
+
+    // Puts what the profile holds into effect (counters, the chosen service, the account editor), and takes it
+    // back (counters, the chosen service) for saving.
+    void applyProfile();
+    void collectProfile();
 
     // Send state.
     int Step = 1;
@@ -59,8 +65,8 @@ public:
     QByteArray Recipient;
     RTelefono Telefono;
 
-    // The request records.
-    SmsObject Samsung, Quefuede, Wowlg, Noxtrum, Mgm, Danet, Marbella, Shared;
+    // The record SMS.ac, SMSya, DanUP and the self-update share; every other service keeps its own.
+    SmsObject Shared;
 
     // What the main window shows.
     struct View {
@@ -84,7 +90,7 @@ public:
     void BtnPuntosClick();
     void MenuEnvioClick();
     void MenuParoClick();
-    void Enviado(bool ok, bool ownText, const QByteArray& detail);
+    void Enviado(bool ok, bool ownText, const QByteArray& detail) override;
     void Timer1Timer();
     void TimerVelTimer();
     bool timer1Active() const { return m_timer1.isActive(); }
@@ -107,16 +113,28 @@ public:
     QByteArray registrationUrl() const;
     void Label19Click();
 
-    // For the gateways.
-    void pointAt(SmsObject& rec, const QString& endpoint); // host, address and port from the directory
-    // Builds the request, sets PendingRequest, ReadLimit and the status, and connects. False when the build failed
-    // (the send is then stopped).
-    bool exchange(SmsObject& rec, int readLimit, const QByteArray& status);
-    QByteArray messageText() const { return m_frontend.messageText(); }
-    void setStatus(const QByteArray& text);
-    void setProgress(int percent);
-    Frontend& frontend() { return m_frontend; }
-    GatewayRegistry& gateways() { return m_gateways; }
+    // SendContext: what the services see.
+    int step() const override { return Step; }
+    void setStep(int step) override { Step = step; }
+    const QByteArray& answer() const override { return Answer; }
+    bool pointsOnly() const override { return PointsOnly; }
+    const QByteArray& recipient() const override { return Recipient; }
+    QByteArray messageText() const override { return m_frontend.messageText(); }
+    QByteArray accountUser() const override;
+    QByteArray accountPassword() const override;
+    const EndpointDirectory& endpointDirectory() const override { return endpoints; }
+    Options& userOptions() override { return options; }
+    Frontend& frontend() override { return m_frontend; }
+    QString dataDir() const override { return DataDir; }
+    SmsObject& sharedRecord() override { return Shared; }
+    bool exchange(SmsObject& rec, int readLimit, const QByteArray& status) override;
+    void setStatus(const QByteArray& text) override;
+    void setProgress(int percent) override;
+    void stop() override { BotonPararClick(); }
+
+    GatewayList& gateways() { return m_gateways; }
+    // The record of a service, by its name; nullptr for a name in no row.
+    SmsObject* recordOf(const QByteArray& serviceName);
 
     // The target the last build chose.
     QByteArray tcpHost() const { return m_tcpHost; }
@@ -127,7 +145,7 @@ Q_SIGNALS:
 
 private:
     void startService();
-    bool checkAccount(const QString& section);
+    bool checkAccount(const QString& service);
     void connectGuarded(SmsObject& rec);
     void onConnected(quint64 id);
     void onReceived(quint64 id, const QByteArray& chunk);
@@ -143,7 +161,6 @@ private:
 
     Frontend& m_frontend;
     ConnectionFactory m_factory;
-    GatewayRegistry m_gateways;
     std::unique_ptr<Connection> m_connection;
     quint64 m_exchangeId = 0; // each exchange gets a new id; stopping retires the current one
     QByteArray m_guardHost;

@@ -1,64 +1,85 @@
 #include "mgm.h"
 
-#include "engine/cp1252.h"
-#include "engine/httpfunctions.h"
-#include "engine/smsengine.h"
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
 
-SmsObject& MgmGateway::record(SmsEngine& engine) const {
-    return engine.Mgm;
+const ServiceDescriptor& MgmGateway::descriptor() const {
+    static const ServiceDescriptor d = [] {
+        ServiceDescriptor d;
+        d.name = "MGM";
+        d.menuName = "MenuServidor4";
+        d.caption = "MGM (130) -Movistar, Orange, Vodafone-";
+        d.points = true;
+        d.accountRow = 0;
+        d.endpoints = {{"MGM", "www.mgm.sim"}};
+        d.home = {"MGM", "/"};
+        d.registration = {"MGM", "/"};
+        d.accountInfo = "Requiere móvil verdadero";
+        return d;
+    }();
+    return d;
 }
 
-void MgmGateway::EnviaMGM(SmsEngine& e) {
-    SmsObject& r = e.Mgm;
-    e.pointAt(r, QStringLiteral("MGM"));
+void MgmGateway::EnviaMGM(SendContext& c) {
+    SmsObject& r = record(c);
+    PointAt(r, c.endpointDirectory(), QStringLiteral("MGM"));
     r.Method = "POST ";
     r.Version = " HTTP/1.0";
     r.Referer.clear();
-    if (e.Step == 1) {
+    if (c.step() == 1) {
         r.Path = "/tarifacliente.php";
         r.Cookie.clear();
-        r.Body = "correo=" + FormValue(e.accounts.selectedUser(QStringLiteral("MGM"))) +
-                 "&password=" + FormValue(e.accounts.selectedPassword(QStringLiteral("MGM"))) + "&submit=Entrar";
-        e.exchange(r, 9700, "Haciendo login");
+        r.Body =
+            "correo=" + FormValue(c.accountUser()) + "&password=" + FormValue(c.accountPassword()) + "&submit=Entrar";
+        c.exchange(r, 9700, "Haciendo login");
     } else {
+        // The values read from the login page go back as the site wrote them.
+        const QByteArray& codCli = r.Slot1;
+        const QByteArray& correo = r.Slot2;
         r.Path = "/_envio_seguro2.php";
-        r.Body = "CodCli=" + FormValue(r.Slot1) + "&Correo=" + FormValue(r.Slot2) +
-                 "&nro_movil=" + FormValue(e.Recipient) + "&mensaje_sms=" + CadenaEscape(e.messageText(), false);
-        e.exchange(r, 0, "Enviando...");
+        r.Body = "CodCli=" + codCli + "&Correo=" + correo + "&nro_movil=" + FormValue(c.recipient()) +
+                 "&mensaje_sms=" + CadenaEscape(c.messageText(), false);
+        c.exchange(r, 0, "Enviando...");
     }
 }
 
-void MgmGateway::DesconectaMGM(SmsEngine& e) {
-    SmsObject& r = e.Mgm;
-    if (e.Step == 1) {
-        e.setProgress(50);
-        if (!e.Answer.contains("Bienvenido")) {
-            e.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+void MgmGateway::DesconectaMGM(SendContext& c) {
+    SmsObject& r = record(c);
+    QByteArray& codCli = r.Slot1;
+    QByteArray& correo = r.Slot2;
+    QByteArray& credit = r.Slot3;
+    QByteArray& creditText = r.Slot4;      // before sending
+    QByteArray& creditTextAfter = r.Slot5; // after a successful send
+    const QByteArray& answer = c.answer();
+    if (c.step() == 1) {
+        c.setProgress(50);
+        if (!answer.contains("Bienvenido")) {
+            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
             return;
         }
-        r.Cookie = ExtractCookies(e.Answer);
-        r.Slot1 = FieldValue(e.Answer, "CodCli");
-        r.Slot2 = FieldValue(e.Answer, "Correo");
-        r.Slot3 = TextBetween("Dispone de \"", "\"", e.Answer).trimmed();
+        r.Cookie = ExtractCookies(answer);
+        codCli = FieldValue(answer, "CodCli");
+        correo = FieldValue(answer, "Correo");
+        credit = TextBetween("Dispone de \"", "\"", answer).trimmed();
         bool ok = false;
-        const int n = r.Slot3.toInt(&ok, 10);
+        const int n = credit.toInt(&ok, 10);
         if (ok) {
-            r.Slot3 = QByteArray::number(n);
-            r.Slot4 = "Te quedan " + QByteArray::number(n) + " SMS en MGM";
-            r.Slot5 = "Te quedan " + QByteArray::number(n - 1) + " SMS en MGM";
+            credit = QByteArray::number(n);
+            creditText = "Te quedan " + QByteArray::number(n) + " SMS en MGM";
+            creditTextAfter = "Te quedan " + QByteArray::number(n - 1) + " SMS en MGM";
         } else {
-            r.Slot4 = W("Error al comprobar SMS restantes. Visita la web de MGM para saber cuántos te quedan");
+            creditText = W("Error al comprobar SMS restantes. Visita la web de MGM para saber cuántos te quedan");
         }
-        if (e.PointsOnly) {
-            e.Enviado(true, false, "SOLOMENSAJE|" + r.Slot4);
+        if (c.pointsOnly()) {
+            c.Enviado(true, false, "SOLOMENSAJE|" + creditText);
             return;
         }
-        e.Step = 2;
-        EnviaMGM(e);
+        c.setStep(2);
+        EnviaMGM(c);
         return;
     }
-    if (e.Answer.contains("Su Mensaje ha sido Enviado"))
-        e.Enviado(true, false, r.Slot5);
+    if (answer.contains("Su Mensaje ha sido Enviado"))
+        c.Enviado(true, false, creditTextAfter);
     else
-        e.Enviado(false, false, r.Slot4);
+        c.Enviado(false, false, creditText);
 }

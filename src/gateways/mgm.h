@@ -1,16 +1,14 @@
 #pragma once
 
-#include "gateway.h"
+#include "engine/gateway.h"
 
 // MGM: a login that proves the account and states the credit, then one send.
 class MgmGateway : public Gateway {
 public:
-    QString name() const override { return QStringLiteral("MGM"); }
-    QString accountSection() const override { return QStringLiteral("MGM"); }
-    SmsObject& record(SmsEngine& engine) const override;
-    void Envia(SmsEngine& engine) override { EnviaMGM(engine); }
-    void Desconecta(SmsEngine& engine) override { DesconectaMGM(engine); }
+    const ServiceDescriptor& descriptor() const override;
+    void Envia(SendContext& c) override { EnviaMGM(c); }
+    void Desconecta(SendContext& c) override { DesconectaMGM(c); }
 
-    static void EnviaMGM(SmsEngine& e);
-    static void DesconectaMGM(SmsEngine& e);
+    void EnviaMGM(SendContext& c);
+    void DesconectaMGM(SendContext& c);
 };

@@ -1,17 +1,12 @@
 #include "passwordcheck.h"
 
-#include "engine/httpfunctions.h"
+#include "base/httpfunctions.h"
 #include "protection/criptografia.h"
-#include "settings/inifile.h"
 
-namespace {
-const QByteArray kSection("Encriptado");
-} // namespace
-
-bool StartupCheck(const IniFile& ini, Protection& p) {
-    p.PasswordsEncrypted = TextToBool(ini.readString(kSection, "Cripted", "True"));
-    p.ValidacionRead = ini.readString(kSection, "Validacion", DefaultValidacion());
-    p.VersionRead = ini.readInteger(kSection, "Version", 0);
+bool StartupCheck(const StoredKeys& keys, Protection& p) {
+    p.PasswordsEncrypted = TextToBool(keys.Cripted);
+    p.ValidacionRead = keys.Validacion;
+    p.VersionRead = keys.Version;
     p.CipherVersion = p.VersionRead == 0 ? 2 : p.VersionRead;
     p.AccessGranted = true;
     if (p.VersionRead <= 0)
@@ -25,9 +20,8 @@ bool StartupCheck(const IniFile& ini, Protection& p) {
     return true;
 }
 
-bool TryPassword(const IniFile& currentFile, const QByteArray& typed, Protection& p) {
-    const QByteArray stored = currentFile.readString(kSection, "Validacion", QByteArray());
-    if (Criptografia::DecryptByVersion(stored, true, typed, p.CipherVersion) != PasswordValidationText()) {
+bool TryPassword(const QByteArray& validacion, const QByteArray& typed, Protection& p) {
+    if (Criptografia::DecryptByVersion(validacion, true, typed, p.CipherVersion) != PasswordValidationText()) {
         p.AccessGranted = false;
         return false;
     }

@@ -2,24 +2,27 @@
 
 #include <QByteArray>
 #include <QStringList>
+
 #include <array>
+#include <vector>
 
 // Up to ten accounts per service. Column 0 of both grids holds the selected account number as text ("1".."10");
-// columns 1 to 10 the user names and passwords of accounts 1 to 10.
+// columns 1 to 10 the user names and passwords of accounts 1 to 10. One row per service with accounts, in the
+// order the services give (also the order of their sections in the settings file).
 class Accounts {
 public:
-    static constexpr int kRows = 11;
     static constexpr int kColumns = 11;
 
-    Accounts();
+    explicit Accounts(const QStringList& services = {});
 
-    static const QStringList& Services();     // row order: "MGM", "Samsung", ... "WOWLG"
-    static int rowOf(const QString& service); // -1 when the service has no accounts
+    const QStringList& services() const { return m_services; }
+    int rows() const { return int(m_services.size()); }
+    int rowOf(const QString& service) const; // -1 when the service has no accounts
 
-    QByteArray& user(int row, int column) { return m_users[row][column]; }
-    QByteArray& password(int row, int column) { return m_passwords[row][column]; }
-    const QByteArray& user(int row, int column) const { return m_users[row][column]; }
-    const QByteArray& password(int row, int column) const { return m_passwords[row][column]; }
+    QByteArray& user(int row, int column) { return m_users[size_t(row)][size_t(column)]; }
+    QByteArray& password(int row, int column) { return m_passwords[size_t(row)][size_t(column)]; }
+    const QByteArray& user(int row, int column) const { return m_users[size_t(row)][size_t(column)]; }
+    const QByteArray& password(int row, int column) const { return m_passwords[size_t(row)][size_t(column)]; }
 
     // The selected account number 1..10; a value outside that range selects account 1.
     int selected(int row) const;
@@ -28,6 +31,8 @@ public:
     QByteArray selectedPassword(const QString& service) const;
 
 private:
-    std::array<std::array<QByteArray, kColumns>, kRows> m_users;
-    std::array<std::array<QByteArray, kColumns>, kRows> m_passwords;
+    using Row = std::array<QByteArray, kColumns>;
+    QStringList m_services;
+    std::vector<Row> m_users;
+    std::vector<Row> m_passwords;
 };

@@ -6,49 +6,19 @@
 
 namespace {
 
-struct Default {
-    const char* name;
-    const char* host;
-    int port;
-};
-
-// Without servidores.ini the program talks to the bundled simulator on this machine.
-const Default kDefaults[] = {
-    {"MGM", "www.mgm.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Samsung", "www.samsung.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"SamsungComunidad", "comunidad.samsung.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"SamsungMiembros", "miembros.samsung.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"SMS.ac", "www.smsac.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"SMSya", "www.smsya.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Marbella", "www.marbella.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Danet", "www.danet.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"DanUP", "www.danup.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"WOWLG", "www.wowlg.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"WOWLGMiembros", "miembros.wowlg.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Noxtrum", "www.noxtrum.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Quefuede", "www.quefuede.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Universia", "www.universia.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"UniversiaSMS", "sms.universia.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Soporte", "soporte.tarvelo.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Actualizacion", "actualizacion.tarvelo.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"Beta", "beta.tarvelo.sim", EndpointDirectory::kDefaultSimHttpPort},
-    {"CorreoOrange", "correo.orange.sim", EndpointDirectory::kDefaultSimSmtpPort},
+// The program's own hosts; the services add theirs. Without servidores.ini everything points at the bundled
+// simulator on this machine.
+const char* const kProgramSections[][2] = {
+    {"Soporte", "soporte.tarvelo.sim"},
+    {"Actualizacion", "actualizacion.tarvelo.sim"},
+    {"Beta", "beta.tarvelo.sim"},
 };
 
 } // namespace
 
 EndpointDirectory::EndpointDirectory() {
-    for (const Default& d : kDefaults) {
-        Endpoint e;
-        e.host = d.host;
-        e.address = "127.0.0.1";
-        e.port = d.port;
-        m_endpoints.insert(QString::fromLatin1(d.name), e);
-    }
-    Endpoint& mail = m_endpoints[QStringLiteral("CorreoOrange")];
-    mail.domain = "orangemail.sim";
-    mail.helo = "tarvelo";
-    mail.url = "http://correo.orange.sim:8780/";
+    for (const auto& s : kProgramSections)
+        addDefault(QString::fromLatin1(s[0]), s[1], false);
     const QByteArray web = "http://soporte.tarvelo.sim:8780";
     m_web.insert(QStringLiteral("Programa"), web + "/");
     m_web.insert(QStringLiteral("Foro"), web + "/foro/");
@@ -57,11 +27,22 @@ EndpointDirectory::EndpointDirectory() {
     m_web.insert(QStringLiteral("Java"), web + "/java/");
 }
 
-QStringList EndpointDirectory::sectionNames() {
-    QStringList names;
-    for (const Default& d : kDefaults)
-        names << QString::fromLatin1(d.name);
-    return names;
+void EndpointDirectory::addDefault(const QString& section, const QByteArray& host, bool mail, const QByteArray& domain,
+                                   const QByteArray& helo, const QByteArray& url) {
+    Endpoint e;
+    e.host = host;
+    e.domain = domain;
+    e.helo = helo;
+    e.url = url;
+    e.address = "127.0.0.1";
+    e.port = mail ? kDefaultSimSmtpPort : kDefaultSimHttpPort;
+    if (!m_order.contains(section))
+        m_order << section;
+    m_endpoints.insert(section, e);
+}
+
+QStringList EndpointDirectory::sectionNames() const {
+    return m_order;
 }
 
 QStringList EndpointDirectory::webKeys() {

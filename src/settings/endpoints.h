@@ -22,10 +22,13 @@ struct Endpoint {
 // section by section by "servidores.ini" in the data folder, which the program reads and never writes.
 class EndpointDirectory {
 public:
-    EndpointDirectory(); // the built-in defaults
+    EndpointDirectory(); // the program's own hosts; services add theirs with addDefault
 
-    static QStringList sectionNames();
-    static QStringList webKeys(); // Programa, Foro, Novatos, Skins, Java
+    // A built-in section pointing at the simulator's HTTP port, or its mail port.
+    void addDefault(const QString& section, const QByteArray& host, bool mail, const QByteArray& domain = {},
+                    const QByteArray& helo = {}, const QByteArray& url = {});
+    QStringList sectionNames() const; // in the order they were added
+    static QStringList webKeys();     // Programa, Foro, Novatos, Skins, Java
     static constexpr int kDefaultSimHttpPort = 8780;
     static constexpr int kDefaultSimSmtpPort = 8725;
 
@@ -41,5 +44,6 @@ public:
 
 private:
     QHash<QString, Endpoint> m_endpoints;
+    QStringList m_order;
     QHash<QString, QByteArray> m_web;
 };

@@ -1,6 +1,6 @@
 #include "inifile.h"
 
-#include "atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -35,13 +35,23 @@ struct Options {
     bool Sonido1 = false;
     bool Sonido2 = false;
 
-    // Samsung options.
+    // Samsung options: ask for the sender, offer the scheduled send; the last sender.
     bool SamsungRemitente = false;
     bool SamsungProgramar = false;
+    QByteArray SamsungRemite;
 
     // Send log window geometry.
     int LogTop = 0;
     int LogLeft = 0;
     int LogHeight = 343;
     int LogWidth = 619;
+
+    // The flag behind a service option of the "&Servidores" menu, by its component name; nullptr for none.
+    bool* serviceOption(const QByteArray& menuName) {
+        if (menuName == "MenuConfigurarRemitenteSamsung")
+            return &SamsungRemitente;
+        if (menuName == "MenuProgramarSamsung")
+            return &SamsungProgramar;
+        return nullptr;
+    }
 };

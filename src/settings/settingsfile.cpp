@@ -1,10 +1,11 @@
 #include "settingsfile.h"
 
-#include "atomicfile.h"
+#include "base/atomicfile.h"
 #include "inifile.h"
 
-#include "engine/httpfunctions.h"
-#include "engine/smsengine.h"
+#include "profile.h"
+
+#include "base/httpfunctions.h"
 #include "protection/criptografia.h"
 #include "protection/passwordcheck.h"
 
@@ -35,8 +36,8 @@ QByteArray passwordKey(int column) {
     return column == 1 ? kPasswordKey : kPasswordKey + QByteArray::number(column - 1);
 }
 
-QByteArray sectionOf(int row) {
-    return Accounts::Services().at(row).toLatin1();
+QByteArray sectionOf(const Accounts& accounts, int row) {
+    return accounts.services().at(row).toLatin1();
 }
 
 // A text counter: trimmed decimal, anything else counts as 0.
@@ -80,12 +81,24 @@ QByteArray storedForm(const QByteArray& value, const QByteArray& keptAsRead, con
 
 } // namespace
 
-SettingsReadResult LeerConfig(const QString& dataDir, SmsEngine& engine, const Protection& p, QSize screen,
-                              QSize window) {
+StoredKeys ReadStoredKeys(const IniFile& ini) {
+    StoredKeys keys;
+    keys.Cripted = ini.readString("Encriptado", "Cripted", "True");
+    keys.Validacion = ini.readString("Encriptado", "Validacion", DefaultValidacion());
+    keys.Version = ini.readInteger("Encriptado", "Version", 0);
+    return keys;
+}
+
+QByteArray ReadValidacion(const IniFile& ini) {
+    return ini.readString("Encriptado", "Validacion", QByteArray());
+}
+
+SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const Protection& p, QSize screen,
+                                QSize window) {
     SettingsReadResult result;
     IniFile ini;
     result.fileUnreadable = !ini.load(QDir(dataDir).filePath(kSettingsName));
-    Options& o = engine.options;
+    Options& o = profile.options;
 
     // Stage 1 reads the skin too; reading it here keeps the key when nothing else set it.
     o.Skin = ini.readString("Usuario", "Skin");
@@ -105,26 +118,28 @@ SettingsReadResult LeerConfig(const QString& dataDir, SmsEngine& engine, const P
     }
     o.Autocompletar = ini.readBool("Usuario", "Autocompletar", true);
 
-    engine.view.sent = counterValue(ini.readString("Estadisticas", "Enviados", "0"));
-    engine.view.notSent = counterValue(ini.readString("Estadisticas", "NoEnviados", "0"));
+    profile.sent = counterValue(ini.readString("Estadisticas", "Enviados", "0"));
+    profile.notSent = counterValue(ini.readString("Estadisticas", "NoEnviados", "0"));
 
     o.SamsungRemitente = ini.readBool("Samsung", "Remitente", false);
-    engine.Samsung.Slot2 = ini.readString("Samsung", "Remite");
+    o.SamsungRemite = ini.readString("Samsung", "Remite");
     o.SamsungProgramar = ini.readBool("Samsung", "Programar", false);
 
-    engine.selectServiceAtStart(ini.readString("Usuario", "Server", "MenuServidor1"));
+    profile.server = ini.readString("Usuario", "Server", "MenuServidor1");
 
+    profile.recipientHistory.clear();
     for (int i = 0; i <= 8; ++i) {
         const QByteArray item = ini.readString("telefH", QByteArray::number(i));
         if (item.isEmpty())
             break;
-        engine.RecipientHistory.append(item);
+        profile.recipientHistory.append(item);
     }
 
-    Accounts& accounts = engine.accounts;
+    Accounts& accounts = profile.accounts;
+    result.passwordsKeptAsRead.assign(size_t(accounts.rows()), {});
     for (int column = 0; column < Accounts::kColumns; ++column) {
-        for (int row = 0; row < Accounts::kRows; ++row) {
-            const QByteArray section = sectionOf(row);
+        for (int row = 0; row < accounts.rows(); ++row) {
+            const QByteArray section = sectionOf(accounts, row);
             if (column == 0) {
                 accounts.user(row, 0) = accountNumber(ini.readString(section, "Cuenta", "1"));
                 accounts.password(row, 0) = accountNumber(ini.readString(section, "Cuenta", "1"));
@@ -139,13 +154,13 @@ SettingsReadResult LeerConfig(const QString& dataDir, SmsEngine& engine, const P
     const auto decipher = [&](const QByteArray& stored) {
         return Criptografia::DecryptByVersion(stored, p.PasswordsEncrypted, p.ProgramPassword, p.CipherVersion);
     };
-    for (int row = 0; row < Accounts::kRows; ++row) {
+    for (int row = 0; row < accounts.rows(); ++row) {
         for (int column = 1; column < Accounts::kColumns; ++column) {
             QByteArray& cell = accounts.password(row, column);
             if (version > 0)
                 cell = decipher(cell);
             else if (isNumericForm(cell))
-                result.passwordsKeptAsRead[row][column] = cell;
+                result.passwordsKeptAsRead[size_t(row)][size_t(column)] = cell;
         }
     }
 
@@ -176,16 +191,11 @@ SettingsReadResult LeerConfig(const QString& dataDir, SmsEngine& engine, const P
     o.SonidoRuta2 = ini.readString("Sonidos", "Ruta2");
     o.Sonido1 = ini.readBool("Sonidos", "Sonido1", false);
     o.Sonido2 = ini.readBool("Sonidos", "Sonido2", false);
-
-    engine.positionAccountEditor();
-    engine.PinchaMenuCuentas(engine.accountEditor.cuentaPos, false);
-
-    result.baseline = BuildSettingsFile(engine, p, result);
     return result;
 }
 
-void WriteConfigWindowKeys(IniFile& ini, const SmsEngine& engine, const Protection& p, const SettingsReadResult& read) {
-    const Options& o = engine.options;
+void WriteConfigWindowKeys(IniFile& ini, const Profile& profile, const Protection& p, const SettingsReadResult& read) {
+    const Options& o = profile.options;
     ini.writeBool("Usuario", "CaseSensitive", o.CaseSensitive);
     ini.writeBool("Usuario", "BringToFront", o.BringToFront);
     ini.writeString("Usuario", "Skin", o.Skin);
@@ -210,22 +220,24 @@ void WriteConfigWindowKeys(IniFile& ini, const SmsEngine& engine, const Protecti
     ini.writeString("Proxy", "Usuario", o.ProxyUser);
     ini.writeString("Proxy", kPasswordKey, storedForm(o.ProxyPass, read.proxyPasswordKeptAsRead, p));
 
-    const Accounts& accounts = engine.accounts;
+    const Accounts& accounts = profile.accounts;
     for (int column = 0; column < Accounts::kColumns; ++column) {
-        for (int row = 0; row < Accounts::kRows; ++row) {
+        for (int row = 0; row < accounts.rows(); ++row) {
             const QByteArray& password = accounts.password(row, column);
             if (password.isEmpty())
                 continue;
-            const QByteArray section = sectionOf(row);
+            const QByteArray section = sectionOf(accounts, row);
+            const QByteArray kept = size_t(row) < read.passwordsKeptAsRead.size()
+                                        ? read.passwordsKeptAsRead[size_t(row)][size_t(column)]
+                                        : QByteArray();
             ini.writeString(section, userKey(column), accounts.user(row, column));
-            ini.writeString(section, passwordKey(column),
-                            column == 0 ? password : storedForm(password, read.passwordsKeptAsRead[row][column], p));
+            ini.writeString(section, passwordKey(column), column == 0 ? password : storedForm(password, kept, p));
         }
     }
 }
 
-void WriteMainWindowKeys(IniFile& ini, const SmsEngine& engine, const Protection& p, const SettingsReadResult&) {
-    const Options& o = engine.options;
+void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection& p, const SettingsReadResult&) {
+    const Options& o = profile.options;
     ini.writeBool("Usuario", "Tray", o.Tray);
     ini.writeBool("Usuario", "Abreviar", o.Abreviar);
     ini.writeBool("Usuario", "Proxy", o.UsarProxy);
@@ -247,38 +259,36 @@ void WriteMainWindowKeys(IniFile& ini, const SmsEngine& engine, const Protection
                         : Criptografia::EncryptNumeric(PasswordValidationText(), true, p.ProgramPassword));
     ini.writeString("Encriptado", "Cripted", BoolText(p.PasswordsEncrypted));
 
-    ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(engine.view.sent));
-    ini.writeString("Estadisticas", "NoEnviados", " " + QByteArray::number(engine.view.notSent));
+    ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(profile.sent));
+    ini.writeString("Estadisticas", "NoEnviados", " " + QByteArray::number(profile.notSent));
 
     ini.writeBool("Samsung", "Remitente", o.SamsungRemitente);
-    ini.writeString("Samsung", "Remite", engine.Samsung.Slot2);
+    ini.writeString("Samsung", "Remite", o.SamsungRemite);
     ini.writeBool("Samsung", "Programar", o.SamsungProgramar);
 
-    const QByteArray server = engine.catalogue.checkedName();
-    if (!server.isEmpty())
-        ini.writeString("Usuario", "Server", server);
+    if (!profile.server.isEmpty())
+        ini.writeString("Usuario", "Server", profile.server);
 
     for (int i = 0; i <= 8; ++i)
         ini.writeString("telefH", QByteArray::number(i),
-                        i < engine.RecipientHistory.size() ? engine.RecipientHistory.at(i) : QByteArray());
+                        i < profile.recipientHistory.size() ? profile.recipientHistory.at(i) : QByteArray());
 }
 
-QByteArray BuildSettingsFile(const SmsEngine& engine, const Protection& p, const SettingsReadResult& read) {
+QByteArray BuildSettingsFile(const Profile& profile, const Protection& p, const SettingsReadResult& read) {
     IniFile ini;
-    WriteConfigWindowKeys(ini, engine, p, read);
-    WriteMainWindowKeys(ini, engine, p, read);
+    WriteConfigWindowKeys(ini, profile, p, read);
+    WriteMainWindowKeys(ini, profile, p, read);
     return ini.serialize();
 }
 
-bool SaveSettings(const QString& dataDir, const SmsEngine& engine, const Protection& p,
-                  const SettingsReadResult& read) {
+bool SaveSettings(const QString& dataDir, const Profile& profile, const Protection& p, const SettingsReadResult& read) {
     if (!p.AccessGranted)
         return false;
     const QDir dir(dataDir);
     const QString path = dir.filePath(kSettingsName);
     IniFile ini;
-    WriteConfigWindowKeys(ini, engine, p, read);
-    WriteMainWindowKeys(ini, engine, p, read);
+    WriteConfigWindowKeys(ini, profile, p, read);
+    WriteMainWindowKeys(ini, profile, p, read);
     // Defaults taken from a file that could not be read must not replace it.
     if (read.fileUnreadable && ini.serialize() == read.baseline)
         return true;

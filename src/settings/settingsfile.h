@@ -7,10 +7,16 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <vector>
 
 class IniFile;
-class SmsEngine;
+struct Profile;
 struct Protection;
+struct StoredKeys;
+
+// The "Encriptado" keys the start-up password check needs, and "Validacion" as the prompt reads it (no default).
+StoredKeys ReadStoredKeys(const IniFile& ini);
+QByteArray ReadValidacion(const IniFile& ini);
 
 // What reading the settings file left for the writers at exit.
 struct SettingsReadResult {
@@ -19,28 +25,29 @@ struct SettingsReadResult {
 
     // With a file without "Version" nothing is deciphered; passwords found there in numeric form are kept as read
     // and, while unchanged, written back as they stand (so the next start deciphers them once). Empty = none.
-    std::array<std::array<QByteArray, Accounts::kColumns>, Accounts::kRows> passwordsKeptAsRead;
+    std::vector<std::array<QByteArray, Accounts::kColumns>> passwordsKeptAsRead;
     QByteArray proxyPasswordKeptAsRead;
 };
 
-// Reads config.ini from dataDir into the engine (everything but the skin and the "Encriptado" keys, which the
-// start-up password check has read into p). screen and window give the centred position when none is stored.
-SettingsReadResult LeerConfig(const QString& dataDir, SmsEngine& engine, const Protection& p, QSize screen,
-                              QSize window);
+// Reads config.ini from dataDir into the profile (everything but the "Encriptado" keys, which the start-up
+// password check has read into p). screen and window give the centred position when none is stored. The caller
+// fills in the baseline once the profile has been applied.
+SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const Protection& p, QSize screen,
+                                QSize window);
 
 // The two writers at exit, in their key order. read tells which passwords were kept as read.
-void WriteConfigWindowKeys(IniFile& ini, const SmsEngine& engine, const Protection& p,
+void WriteConfigWindowKeys(IniFile& ini, const Profile& profile, const Protection& p,
                            const SettingsReadResult& read = SettingsReadResult());
-void WriteMainWindowKeys(IniFile& ini, const SmsEngine& engine, const Protection& p,
+void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection& p,
                          const SettingsReadResult& read = SettingsReadResult());
 
 // The whole new settings file: the configuration window's keys, then the main window's.
-QByteArray BuildSettingsFile(const SmsEngine& engine, const Protection& p, const SettingsReadResult& read);
+QByteArray BuildSettingsFile(const Profile& profile, const Protection& p, const SettingsReadResult& read);
 
 // Backs config.ini up as ConfigBackup.ini and rewrites it. Nothing happens without AccessGranted, and a file that
 // could not be read at start is left alone while the settings are still the defaults it gave. True when the file
 // now holds the settings (or was rightly left alone).
-bool SaveSettings(const QString& dataDir, const SmsEngine& engine, const Protection& p, const SettingsReadResult& read);
+bool SaveSettings(const QString& dataDir, const Profile& profile, const Protection& p, const SettingsReadResult& read);
 
 // The abbreviation list file: one line per pair, CR LF, LF or CR ending a line on reading, CR LF after every
 // line (the last too) on writing.

@@ -1,6 +1,6 @@
 #include "systemproxy.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QFile>
 #include <QProcess>

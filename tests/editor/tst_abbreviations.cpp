@@ -1,6 +1,6 @@
+#include "base/cp1252.h"
 #include "editor/abbreviations.h"
 #include "editor/messageeditor.h"
-#include "engine/cp1252.h"
 
 #include <QtTest>
 

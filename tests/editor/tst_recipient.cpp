@@ -1,5 +1,5 @@
+#include "base/cp1252.h"
 #include "editor/recipient.h"
-#include "engine/cp1252.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "gateways/correoorange.h"
 #include "probegateway.h"
 #include "scriptedfrontend.h"
 

@@ -1,5 +1,6 @@
 #include "engine/smsengine.h"
 #include "fakeserver.h"
+#include "gatewayrig.h"
 #include "probegateway.h"
 #include "scriptedfrontend.h"
 
@@ -138,13 +139,11 @@ class TestProxy : public QObject {
     struct Rig {
         ScriptedFrontend fe;
         FakeServer upstream;
-        SmsEngine engine{fe, TcpConnectionFactory()};
         ProbeGateway* probe = nullptr;
+        SmsEngine engine{fe, ProbeRig::withProbe(probe), TcpConnectionFactory()};
         QSignalSpy finished{&engine, &SmsEngine::sendFinished};
 
         Rig(quint16 proxyPort, const QByteArray& user, const QByteArray& password, int steps) {
-            auto g = std::make_unique<ProbeGateway>();
-            probe = g.get();
             probe->port = upstream.port();
             probe->hostHeader = "127.0.0.1:" + QByteArray::number(upstream.port());
             probe->body = "nombre=Ana&texto=hola+mundo";
@@ -156,7 +155,6 @@ class TestProxy : public QObject {
                     e.BotonPararClick();
                 }
             };
-            engine.gateways().add(std::move(g));
             engine.options.UsarProxy = true;
             engine.options.ProxyHost = "127.0.0.1";
             engine.options.ProxyPort = QByteArray::number(proxyPort);

@@ -1,6 +1,7 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "gatewayrig.h"
 #include "scriptedfrontend.h"
 
 #include <QtTest>
@@ -11,7 +12,7 @@ class TestCatalogue : public QObject {
     struct Rig {
         ScriptedFrontend fe;
         FakeNetwork net;
-        SmsEngine engine{fe, net.factory()};
+        SmsEngine engine{fe, AllGateways(), net.factory()};
         int pos(const char* name) const { return engine.catalogue.positionOf(name); }
         QList<QByteArray> visibleOptions() const {
             QList<QByteArray> names;
@@ -25,7 +26,8 @@ class TestCatalogue : public QObject {
 
 private Q_SLOTS:
     void menuOrderAndCaptions() {
-        Catalogue c;
+        const GatewayList gateways = AllGateways();
+        Catalogue c(gateways);
         QList<QByteArray> services;
         QList<QByteArray> shown;
         for (const CatalogueEntry& e : c.entries()) {
@@ -122,7 +124,8 @@ private Q_SLOTS:
     }
 
     void servidorElegidoIgnoresHiddenEntries() {
-        Catalogue c;
+        const GatewayList gateways = AllGateways();
+        Catalogue c(gateways);
         QCOMPARE(c.ServidorElegido(), -1);
         c.check(c.positionOf("MenuServidor9")); // hidden
         QCOMPARE(c.ServidorElegido(), -1);
@@ -181,7 +184,7 @@ private Q_SLOTS:
 
     void samsungPageLogsInWithAnAccount() {
         Rig rig;
-        const int row = Accounts::rowOf(QStringLiteral("Samsung"));
+        const int row = AccountRowOf(QStringLiteral("Samsung"));
         rig.engine.accounts.user(row, 1) = "pepe";
         rig.engine.accounts.password(row, 1) = "clave";
         rig.engine.menuServidorClick(rig.pos("MenuServidor3"));

@@ -1,7 +1,8 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
 #include "fakeserver.h"
+#include "gatewayrig.h"
 #include "scriptedfrontend.h"
 
 #include <QtTest>
@@ -29,11 +30,11 @@ class TestMgm : public QObject {
     struct Rig {
         ScriptedFrontend fe;
         FakeNetwork net;
-        SmsEngine engine{fe, net.factory()};
+        SmsEngine engine{fe, AllGateways(), net.factory()};
 
         Rig() {
             engine.selectServiceAtStart("MenuServidor4");
-            const int row = Accounts::rowOf(QStringLiteral("MGM"));
+            const int row = AccountRowOf(QStringLiteral("MGM"));
             engine.accounts.user(row, 1) = "ana@mgm.sim";
             engine.accounts.password(row, 1) = "clave";
             fe.message = "hola";
@@ -167,7 +168,7 @@ private Q_SLOTS:
 
     void credentialsCannotAddFormFields() {
         Rig rig;
-        const int row = Accounts::rowOf(QStringLiteral("MGM"));
+        const int row = AccountRowOf(QStringLiteral("MGM"));
         rig.engine.accounts.user(row, 1) = "ana@mgm.sim&admin=1";
         rig.engine.accounts.password(row, 1) = "a b\r\nX-Evil: 1";
         rig.engine.BotonEnviarClick();
@@ -179,7 +180,7 @@ private Q_SLOTS:
     void debugTraceHidesTheAccountPassword() {
         Rig rig;
         rig.engine.DebugTrace = true;
-        rig.engine.accounts.password(Accounts::rowOf(QStringLiteral("MGM")), 1) = "cl ave&1";
+        rig.engine.accounts.password(AccountRowOf(QStringLiteral("MGM")), 1) = "cl ave&1";
         rig.engine.BotonEnviarClick();
         rig.answer(HttpAnswer("Error de acceso"));
         QCOMPARE(rig.fe.debugTexts.size(), 1);
@@ -196,7 +197,7 @@ private Q_SLOTS:
 
     void loginRecordDoesNotKeepOldCookie() {
         Rig rig;
-        rig.engine.Mgm.Cookie = "viejo=1";
+        rig.engine.recordOf("MGM")->Cookie = "viejo=1";
         rig.engine.BotonEnviarClick();
         rig.net.last()->accept();
         QVERIFY(!rig.net.last()->written.contains("Cookie:"));
@@ -206,12 +207,12 @@ private Q_SLOTS:
     void overRealSocketsInChunks() {
         FakeServer server;
         ScriptedFrontend fe;
-        SmsEngine engine(fe);
+        SmsEngine engine(fe, AllGateways());
         Endpoint e = engine.endpoints.get(QStringLiteral("MGM"));
         e.port = server.port();
         engine.endpoints.set(QStringLiteral("MGM"), e);
         engine.selectServiceAtStart("MenuServidor4");
-        const int row = Accounts::rowOf(QStringLiteral("MGM"));
+        const int row = AccountRowOf(QStringLiteral("MGM"));
         engine.accounts.user(row, 1) = "ana@mgm.sim";
         engine.accounts.password(row, 1) = "clave";
         fe.message = "hola";

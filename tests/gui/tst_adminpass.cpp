@@ -1,4 +1,4 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "gui/protection/tfrmadminpass.h"
 
 #include <QApplication>

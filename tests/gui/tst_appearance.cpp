@@ -1,5 +1,5 @@
 // The colour scheme, "Siempre visible", skins, and the message editor as the user drives it in the main window.
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "findcontrol.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"

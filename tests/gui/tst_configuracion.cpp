@@ -1,7 +1,8 @@
+#include "base/cp1252.h"
 #include "editor/abbreviations.h"
-#include "engine/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "gatewayrig.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "scriptedfrontend.h"
 #include "settings/settingsfile.h"
@@ -33,7 +34,7 @@ namespace {
 struct Rig {
     ScriptedFrontend fe;
     FakeNetwork net;
-    SmsEngine engine{fe, net.factory()};
+    SmsEngine engine{fe, AllGateways(), net.factory()};
     std::unique_ptr<TFrmConfiguracion> dlg;
 
     Rig() {
@@ -76,7 +77,7 @@ struct Rig {
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     }
-    static int row(const char* service) { return Accounts::rowOf(QString::fromLatin1(service)); }
+    static int row(const char* service) { return AccountRowOf(QString::fromLatin1(service)); }
 };
 
 QByteArray readFile(const QString& path) {

@@ -1,6 +1,6 @@
 // The main window's life: closing to the notification area, "Salir", the end of the run with and without a
 // finished update download, the start-up password prompt, the history window and bringing the window back.
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "findcontrol.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"

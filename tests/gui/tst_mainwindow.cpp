@@ -1,5 +1,6 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "findcontrol.h"
+#include "gatewayrig.h"
 #include "gui/shell/tfrmsms.h"
 #include "simserver.h"
 #include "tempdatadir.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
         w.show();
         child<QAction>(&w, "MenuServidor4")->trigger();
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("MGM"));
-        const int row = Accounts::rowOf(QStringLiteral("MGM"));
+        const int row = AccountRowOf(QStringLiteral("MGM"));
         w.engine().accounts.user(row, 1) = "demo@tarvelo.sim";
         w.engine().accounts.password(row, 1) = "demo";
 

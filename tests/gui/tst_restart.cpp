@@ -1,6 +1,7 @@
 // What is changed in the windows survives closing the program and starting it again on the same folder.
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "findcontrol.h"
+#include "gatewayrig.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/tfrmsms.h"
 #include "settings/inifile.h"
@@ -75,7 +76,7 @@ const QByteArray kStartFile = "[Frases]\r\n2=Para borrar\r\n"
                               kPasswordKey + "=clave\r\n";
 
 int row(const char* service) {
-    return Accounts::rowOf(QString::fromLatin1(service));
+    return AccountRowOf(QString::fromLatin1(service));
 }
 
 } // namespace
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(remitente->isVisible());
         remitente->trigger();
         programar->trigger();
-        e1.Samsung.Slot2 = W("Tarvelo ñ");
+        e1.options.SamsungRemite = W("Tarvelo ñ");
         child<QAction>(first.get(), "MenuServidor11")->trigger();
         QCOMPARE(child<QLabel>(first.get(), "PanServer")->text(), QStringLiteral("Marbella"));
         QVERIFY(!remitente->isVisible());
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(child<QAction>(second.get(), "MenuProgramarSamsung")->isChecked());
         QVERIFY(e2.options.SamsungRemitente);
         QVERIFY(e2.options.SamsungProgramar);
-        QCOMPARE(e2.Samsung.Slot2, W("Tarvelo ñ"));
+        QCOMPARE(e2.options.SamsungRemite, W("Tarvelo ñ"));
 
         QVERIFY(child<QAction>(second.get(), "MenuProxy")->isChecked());
         QVERIFY(e2.options.UsarProxy);

@@ -3,6 +3,7 @@
 #include "protection/criptografia.h"
 #include "protection/passwordcheck.h"
 #include "settings/inifile.h"
+#include "settings/settingsfile.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, validacion);
         QFETCH(int, cipherVersion);
         Protection p;
-        QVERIFY(!StartupCheck(encriptado(version, validacion), p));
+        QVERIFY(!StartupCheck(ReadStoredKeys(encriptado(version, validacion)), p));
         QVERIFY(p.AccessGranted);
         QCOMPARE(p.CipherVersion, cipherVersion);
         QCOMPARE(p.ProgramPassword, NoPasswordKey());
@@ -87,17 +88,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, validacion);
         const IniFile ini = encriptado(version, validacion);
         Protection p;
-        QVERIFY(StartupCheck(ini, p));
+        QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
         QVERIFY(!p.AccessGranted);
 
-        QVERIFY(!TryPassword(ini, "Secreto", p));
+        QVERIFY(!TryPassword(ReadValidacion(ini), "Secreto", p));
         QVERIFY(!p.AccessGranted);
         QCOMPARE(p.ProgramPassword, NoPasswordKey());
-        QVERIFY(!TryPassword(ini, NoPasswordKey(), p));
+        QVERIFY(!TryPassword(ReadValidacion(ini), NoPasswordKey(), p));
 
         if (validacion.isEmpty())
             return; // nothing deciphers to the validation text
-        QVERIFY(TryPassword(ini, "secreto", p));
+        QVERIFY(TryPassword(ReadValidacion(ini), "secreto", p));
         QVERIFY(p.AccessGranted);
         QCOMPARE(p.ProgramPassword, QByteArray("secreto"));
     }
@@ -105,13 +106,13 @@ private Q_SLOTS:
     // The prompt reads the file as it is when "Aceptar" is pressed, with no built-in default.
     void promptReadsCurrentFile() {
         Protection p;
-        QVERIFY(StartupCheck(encriptado("2", underPassword("secreto")), p));
-        QVERIFY(TryPassword(encriptado("2", underPassword("otraclave")), "otraclave", p));
+        QVERIFY(StartupCheck(ReadStoredKeys(encriptado("2", underPassword("secreto"))), p));
+        QVERIFY(TryPassword(ReadValidacion(encriptado("2", underPassword("otraclave"))), "otraclave", p));
         QCOMPARE(p.ProgramPassword, QByteArray("otraclave"));
 
         Protection q;
-        QVERIFY(StartupCheck(encriptado("2", underPassword("secreto")), q));
-        QVERIFY(!TryPassword(encriptado("2", QByteArray()), NoPasswordKey(), q));
+        QVERIFY(StartupCheck(ReadStoredKeys(encriptado("2", underPassword("secreto"))), q));
+        QVERIFY(!TryPassword(ReadValidacion(encriptado("2", QByteArray())), NoPasswordKey(), q));
         QVERIFY(!q.AccessGranted);
     }
 
@@ -135,7 +136,7 @@ private Q_SLOTS:
         const QByteArray validacion =
             version == "1" ? encryptOlder(PasswordValidationText(), NoPasswordKey()) : DefaultValidacion();
         Protection p;
-        StartupCheck(encriptado(version, validacion, cripted), p);
+        StartupCheck(ReadStoredKeys(encriptado(version, validacion, cripted)), p);
         QCOMPARE(p.PasswordsEncrypted, encrypted);
         QCOMPARE(p.VersionRead, version.isNull() ? 0 : version.toInt());
     }
@@ -148,8 +149,8 @@ private Q_SLOTS:
         IniFile ini;
         ini.parse(written.serialize());
         Protection p;
-        QVERIFY(StartupCheck(ini, p));
-        QVERIFY(TryPassword(ini, "clave1234", p));
+        QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
+        QVERIFY(TryPassword(ReadValidacion(ini), "clave1234", p));
     }
 };
 

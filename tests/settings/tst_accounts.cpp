@@ -1,6 +1,7 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "gatewayrig.h"
 #include "scriptedfrontend.h"
 
 #include <QtTest>
@@ -11,16 +12,16 @@ class TestAccounts : public QObject {
     struct Rig {
         ScriptedFrontend fe;
         FakeNetwork net;
-        SmsEngine engine{fe, net.factory()};
+        SmsEngine engine{fe, AllGateways(), net.factory()};
         AccountEditor& ed = engine.accountEditor;
         Rig() { engine.selectServiceAtStart("MenuServidor4"); }
-        int row(const char* s) const { return Accounts::rowOf(QString::fromLatin1(s)); }
+        int row(const char* s) const { return AccountRowOf(QString::fromLatin1(s)); }
     };
 
 private Q_SLOTS:
     void freshStart() {
         Rig rig;
-        for (int r = 0; r < Accounts::kRows; ++r) {
+        for (int r = 0; r < AccountRows(); ++r) {
             QCOMPARE(rig.engine.accounts.selected(r), 1);
             for (int c = 1; c < Accounts::kColumns; ++c)
                 QVERIFY(rig.engine.accounts.user(r, c).isEmpty());
@@ -44,7 +45,7 @@ private Q_SLOTS:
     void cuentaOutsideRangeSelectsOne() {
         QFETCH(QByteArray, stored);
         QFETCH(int, selected);
-        Accounts a;
+        Accounts a({QStringLiteral("MGM")});
         a.user(0, 0) = stored;
         QCOMPARE(a.selected(0), selected);
     }

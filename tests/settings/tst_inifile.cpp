@@ -1,5 +1,5 @@
-#include "engine/cp1252.h"
-#include "settings/atomicfile.h"
+#include "base/atomicfile.h"
+#include "base/cp1252.h"
 #include "settings/inifile.h"
 #include "tempdatadir.h"
 

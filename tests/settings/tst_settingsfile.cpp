@@ -1,6 +1,7 @@
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
+#include "gatewayrig.h"
 #include "legacycipher.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
@@ -55,14 +56,14 @@ QByteArray crlf(const QByteArray& text) {
 }
 
 int row(const char* service) {
-    return Accounts::rowOf(QString::fromLatin1(service));
+    return AccountRowOf(QString::fromLatin1(service));
 }
 
 // An engine without a network and the start-up sequence around the settings file.
 struct Rig {
     ScriptedFrontend fe;
     FakeNetwork net;
-    SmsEngine engine{fe, net.factory()};
+    SmsEngine engine{fe, AllGateways(), net.factory()};
     Protection p;
     SettingsReadResult read;
     bool prompted = false;
@@ -73,12 +74,19 @@ struct Rig {
     void start(const TempDataDir& dir, const QByteArray& typed = {}) {
         IniFile ini;
         ini.load(config(dir));
-        prompted = StartupCheck(ini, p);
+        prompted = StartupCheck(ReadStoredKeys(ini), p);
         if (prompted)
-            QVERIFY(TryPassword(ini, typed, p));
-        read = LeerConfig(dir.path(), engine, p, kScreen, kWindow);
+            QVERIFY(TryPassword(ReadValidacion(ini), typed, p));
+        // As the session does it: read into the profile, apply it, keep what saving would write now.
+        read = ReadSettings(dir.path(), engine.profile, p, kScreen, kWindow);
+        engine.applyProfile();
+        engine.collectProfile();
+        read.baseline = BuildSettingsFile(engine.profile, p, read);
     }
-    bool save(const TempDataDir& dir) { return SaveSettings(dir.path(), engine, p, read); }
+    bool save(const TempDataDir& dir) {
+        engine.collectProfile();
+        return SaveSettings(dir.path(), engine.profile, p, read);
+    }
     IniFile saved(const TempDataDir& dir) const {
         IniFile ini;
         ini.load(config(dir));
@@ -125,7 +133,7 @@ void fillState(SmsEngine& e) {
     e.view.sent = 5;
     e.view.notSent = 0;
     o.SamsungRemitente = true;
-    e.Samsung.Slot2 = "Pepe";
+    e.options.SamsungRemite = "Pepe";
     o.SamsungProgramar = false;
     e.RecipientHistory = {"600111222", "600333444"};
 }
@@ -159,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(r.engine.view.panServer, QByteArray("Noxtrum"));
         QCOMPARE(r.engine.catalogue.checkedName(), QByteArray("MenuServidor7"));
         QVERIFY(r.engine.RecipientHistory.isEmpty());
-        for (int row = 0; row < Accounts::kRows; ++row) {
+        for (int row = 0; row < AccountRows(); ++row) {
             QCOMPARE(r.engine.accounts.user(row, 0), QByteArray("1"));
             QCOMPARE(r.engine.accounts.password(row, 0), QByteArray("1"));
             for (int c = 1; c < Accounts::kColumns; ++c) {
@@ -577,7 +585,8 @@ NoEnviados= 0
             .replace("@k2@", numeric("k2"))
             .replace("@V@", DefaultValidacion());
         expected = crlf(expected);
-        QCOMPARE(BuildSettingsFile(r.engine, r.p, SettingsReadResult()), expected);
+        r.engine.collectProfile();
+        QCOMPARE(BuildSettingsFile(r.engine.profile, r.p, SettingsReadResult()), expected);
 
         TempDataDir dir;
         QVERIFY(r.save(dir));
@@ -587,7 +596,8 @@ NoEnviados= 0
     void noServerCheckedWritesNoServer() {
         Rig r; // nothing selected yet
         IniFile ini;
-        WriteMainWindowKeys(ini, r.engine, r.p);
+        r.engine.collectProfile();
+        WriteMainWindowKeys(ini, r.engine.profile, r.p);
         QVERIFY(!ini.hasKey("Usuario", "Server"));
     }
 
@@ -606,7 +616,8 @@ NoEnviados= 0
         r.p.ProgramPassword = password;
         r.p.ValidacionRead = "|1|2|";
         IniFile ini;
-        WriteMainWindowKeys(ini, r.engine, r.p);
+        r.engine.collectProfile();
+        WriteMainWindowKeys(ini, r.engine.profile, r.p);
         QCOMPARE(ini.readString("Encriptado", "Validacion"), validacion);
         QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Cripted"}));
     }
@@ -626,7 +637,7 @@ NoEnviados= 0
         Rig a;
         fillState(a.engine);
         a.engine.selectServiceAtStart("MenuServidor11");
-        for (int row = 0; row < Accounts::kRows; ++row) {
+        for (int row = 0; row < AccountRows(); ++row) {
             a.engine.accounts.setSelected(row, row % 10 + 1);
             for (int c = 1; c < Accounts::kColumns; ++c) {
                 if ((row + c) % 3 != 0)
@@ -658,7 +669,7 @@ NoEnviados= 0
         QCOMPARE(b.p.ProgramPassword, password.isEmpty() ? NoPasswordKey() : password);
         QCOMPARE(b.p.PasswordsEncrypted, encrypted);
 
-        for (int row = 0; row < Accounts::kRows; ++row) {
+        for (int row = 0; row < AccountRows(); ++row) {
             for (int c = 0; c < Accounts::kColumns; ++c) {
                 QCOMPARE(b.engine.accounts.user(row, c), a.engine.accounts.user(row, c));
                 QCOMPARE(b.engine.accounts.password(row, c), a.engine.accounts.password(row, c));
@@ -694,7 +705,7 @@ NoEnviados= 0
         QCOMPARE(y.LogLeft, x.LogLeft);
         QCOMPARE(y.LogHeight, x.LogHeight);
         QCOMPARE(y.LogWidth, x.LogWidth);
-        QCOMPARE(b.engine.Samsung.Slot2, QByteArray("Pepe"));
+        QCOMPARE(b.engine.options.SamsungRemite, QByteArray("Pepe"));
         QCOMPARE(b.engine.view.sent, 5);
         QCOMPARE(b.engine.view.notSent, 7);
         QCOMPARE(b.engine.RecipientHistory, a.engine.RecipientHistory);
@@ -869,7 +880,7 @@ NoEnviados= 0
         IniFile ini;
         QVERIFY(ini.load(dir.file(QStringLiteral("config.ini"))));
         Rig r;
-        QVERIFY(StartupCheck(ini, r.p));
+        QVERIFY(StartupCheck(ReadStoredKeys(ini), r.p));
         QVERIFY(!r.save(dir));
         QCOMPARE(readFile(dir.file(QStringLiteral("config.ini"))), content);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("ConfigBackup.ini"))));

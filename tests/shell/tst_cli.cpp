@@ -1,6 +1,6 @@
 // tarvelo-cli run as a separate process against the simulator, which lives in this process: the event loop keeps
 // running while the tool runs so that the simulator answers.
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "mgmsite.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
@@ -93,9 +93,7 @@ struct Rig {
 
     QString config() const { return dir.file(QStringLiteral("config.ini")); }
     bool writeConfig(const QByteArray& text) const { return writeFile(config(), text); }
-    MgmSite* mgm() const {
-        return static_cast<MgmSite*>(sim.site(EndpointDirectory().get(QStringLiteral("MGM")).host));
-    }
+    MgmSite* mgm() const { return static_cast<MgmSite*>(sim.site(SimEndpoints().get(QStringLiteral("MGM")).host)); }
 
     bool pointMgmAt(quint16 port) const {
         const QString path = dir.file(QStringLiteral("servidores.ini"));
@@ -231,14 +229,15 @@ private Q_SLOTS:
         QTest::newRow("unknown service") << demoConfig()
                                          << QStringList{points, QStringLiteral("--service"), QStringLiteral("Nada")}
                                          << QByteArray() << false << 2 << QString()
-                                         << QStringLiteral("Servidor desconocido u oculto: Nada") << 0;
+                                         << QStringLiteral("Servidor desconocido: Nada") << 0;
+        // A hidden service is reached as after revealing them all; this one has no account yet.
         QTest::newRow("hidden service") << demoConfig()
                                         << QStringList{QStringLiteral("send"),      QStringLiteral("--service"),
                                                        QStringLiteral("SMSya"),     QStringLiteral("--to"),
                                                        QStringLiteral("612345678"), QStringLiteral("--message"),
                                                        QStringLiteral("Hola")}
                                         << QByteArray() << false << 2 << QString()
-                                        << QStringLiteral("Servidor desconocido u oculto: SMSya") << 0;
+                                        << QStringLiteral("¡Falta el usuario y la contraseña para este servidor!") << 0;
         QTest::newRow("program password") << protectedConfig("secreto1") << sendArgs(QStringLiteral("Hola"))
                                           << QByteArray("secreto1\n") << false << 0 << kSent << QString() << 1;
         QTest::newRow("wrong program password")

@@ -1,6 +1,6 @@
 #include "simserver.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "settings/endpoints.h"
 #include "tempdatadir.h"
 
@@ -418,10 +418,10 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QVERIFY(m_server->writeServersIni(dir.path()));
 
-        const EndpointDirectory defaults;
-        EndpointDirectory read;
+        const EndpointDirectory defaults = SimEndpoints();
+        EndpointDirectory read = SimEndpoints();
         read.loadOverrides(dir.path());
-        for (const QString& name : EndpointDirectory::sectionNames()) {
+        for (const QString& name : defaults.sectionNames()) {
             const Endpoint e = read.get(name);
             QCOMPARE(e.host, defaults.get(name).host);
             QCOMPARE(e.address, QByteArray("127.0.0.1"));

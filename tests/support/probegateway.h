@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/smsengine.h"
-#include "gateways/gateway.h"
+#include "gateways/allgateways.h"
 
 #include <functional>
 #include <stdexcept>
@@ -10,29 +10,37 @@
 // a function the test chooses.
 class ProbeGateway : public Gateway {
 public:
-    QString name() const override { return QStringLiteral("Probe"); }
-    QString accountSection() const override { return {}; }
-    SmsObject& record(SmsEngine& engine) const override { return engine.Shared; }
-    void Envia(SmsEngine& e) override {
+    const ServiceDescriptor& descriptor() const override {
+        static const ServiceDescriptor d = [] {
+            ServiceDescriptor d;
+            d.name = "Probe";
+            d.menuName = "MenuProbe";
+            d.caption = "Probe (100) -Movistar-";
+            d.sharedRecord = true;
+            return d;
+        }();
+        return d;
+    }
+    void Envia(SendContext& c) override {
         if (failBeforeConnect)
             throw std::runtime_error("step failed before connecting");
-        SmsObject& r = e.Shared;
+        SmsObject& r = record(c);
         r.Method = body.isEmpty() ? "GET " : "POST ";
         r.Version = " HTTP/1.0";
-        r.Path = "/paso" + QByteArray::number(e.Step);
+        r.Path = "/paso" + QByteArray::number(c.step());
         r.HostHeader = hostHeader;
         r.ConnectHost = "127.0.0.1";
         r.Port = port;
         r.Cookie.clear();
         r.Referer.clear();
         r.Body = body;
-        e.exchange(r, readLimit, "Paso " + QByteArray::number(e.Step));
+        c.exchange(r, readLimit, "Paso " + QByteArray::number(c.step()));
     }
-    void Desconecta(SmsEngine& e) override {
-        answers.append(e.Answer);
-        steps.append(e.Step);
+    void Desconecta(SendContext& c) override {
+        answers.append(c.answer());
+        steps.append(c.step());
         if (onAnswer)
-            onAnswer(e);
+            onAnswer(dynamic_cast<SmsEngine&>(c));
     }
 
     int port = 80;
@@ -52,13 +60,16 @@ public:
 struct ProbeRig {
     ScriptedFrontend fe;
     FakeNetwork net;
-    SmsEngine engine{fe, net.factory()};
     ProbeGateway* probe = nullptr;
+    SmsEngine engine{fe, withProbe(probe), net.factory()};
 
-    ProbeRig() {
+    ProbeRig() { engine.view.panServer = "Probe"; }
+
+    static GatewayList withProbe(ProbeGateway*& probe) {
+        GatewayList list = AllGateways();
         auto g = std::make_unique<ProbeGateway>();
         probe = g.get();
-        engine.gateways().add(std::move(g));
-        engine.view.panServer = "Probe";
+        list.add(std::move(g));
+        return list;
     }
 };

@@ -61,6 +61,28 @@ public:
             return reloadAllowed ? CodeAnswer::Reload : CodeAnswer::Cancelled;
         return CodeAnswer::Entered;
     }
+    // Answers for the scheduled-send window; none left cancels.
+    struct Schedule {
+        ScheduleAnswer answer = ScheduleAnswer::Now;
+        QDate date;
+        QByteArray hour, minute;
+    };
+    QList<Schedule> schedules;
+    int scheduleAsked = 0;
+    ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override {
+        ++scheduleAsked;
+        if (schedules.isEmpty())
+            return ScheduleAnswer::Cancelled;
+        const Schedule s = schedules.takeFirst();
+        if (s.answer == ScheduleAnswer::At) {
+            date = s.date;
+            hour = s.hour;
+            minute = s.minute;
+        }
+        return s.answer;
+    }
+    QList<QByteArray> browsers; // services whose browser window was asked for
+    void showBrowser(const QByteArray& serviceName) override { browsers.append(serviceName); }
     void openConfiguration(int page) override { configPages.append(page); }
     void setTrayAnimation(bool running) override { trayStates.append(running); }
     void bringToFront() override { ++bringToFrontCount; }

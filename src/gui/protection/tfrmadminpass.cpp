@@ -4,7 +4,7 @@
 
 #include "gui/shell/appearance.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -4,8 +4,9 @@
 
 #include "gui/shell/appearance.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 #include "settings/inifile.h"
+#include "settings/settingsfile.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -31,7 +32,7 @@ TfrmPass::~TfrmPass() = default;
 void TfrmPass::BtnAceptarClick() {
     IniFile ini;
     ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
-    if (TryPassword(ini, Cp1252::fromUnicode(ui->TxtPass->text()), m_protection)) {
+    if (TryPassword(ReadValidacion(ini), Cp1252::fromUnicode(ui->TxtPass->text()), m_protection)) {
         accept();
         return;
     }

@@ -3,10 +3,10 @@
 #include "gui/shell/appearance.h"
 #include "ui_TFrmConfiguracion.h"
 
+#include "base/atomicfile.h"
+#include "base/cp1252.h"
 #include "editor/abbreviations.h"
-#include "engine/cp1252.h"
 #include "engine/smsengine.h"
-#include "settings/atomicfile.h"
 #include "settings/settingsfile.h"
 #include "settings/systemproxy.h"
 

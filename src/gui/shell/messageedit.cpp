@@ -1,6 +1,6 @@
 #include "messageedit.h"
 
-#include "engine/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

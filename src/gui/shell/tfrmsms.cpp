@@ -3,8 +3,9 @@
 #include "ui_TFrmSms.h"
 
 #include "appearance.h"
+#include "base/cp1252.h"
 #include "editor/messageeditor.h"
-#include "engine/cp1252.h"
+#include "gateways/allgateways.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -85,7 +86,7 @@ std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
-      m_engine(*this, std::move(factory)) {
+      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine) {
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
@@ -191,9 +192,8 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->centralwidget->setFixedSize(415, 137);
     setFixedSize(415, ui->Menus->sizeHint().height() + 137 + 17);
 
-    m_engine.endpoints.loadOverrides(dataDir);
     FormCreate();
-    if (m_protection.AccessGranted) {
+    if (accessGranted()) {
         createWindows();
         LeerConfig();
     }
@@ -202,18 +202,16 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
 
 void TFrmSms::FormCreate() {
     // Stage 1 of the settings and the start-up password check.
-    IniFile ini;
-    ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
-    m_engine.options.Skin = ini.readString("Usuario", "Skin");
-    m_engine.options.Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_engine.options.Skin)));
-    if (StartupCheck(ini, m_protection)) {
-        TfrmPass prompt(m_dataDir, m_protection);
+    const bool askPassword = m_session.begin();
+    m_engine.options.Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_session.skin())));
+    if (askPassword) {
+        TfrmPass prompt(m_dataDir, protection());
         if (passwordPrompt)
             passwordPrompt(prompt);
         else
             prompt.exec();
     }
-    if (m_protection.AccessGranted)
+    if (accessGranted())
         m_engine.Step = 1;
 }
 
@@ -221,7 +219,7 @@ void TFrmSms::createWindows() {
     // The order the program creates its windows in once access is granted.
     m_historial = new TFrmHistorial(this);
     connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
-    m_adminPass = new TfrmAdminPass(m_protection, this);
+    m_adminPass = new TfrmAdminPass(protection(), this);
     m_config = new TFrmConfiguracion(m_engine, this);
     connect(m_config, &TFrmConfiguracion::closed, this, [this] {
         rebuildAbbreviationTable();
@@ -333,13 +331,9 @@ void TFrmSms::CargarSkin1Click() {
 
 void TFrmSms::LeerConfig() {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-    m_read = ::LeerConfig(m_dataDir, m_engine, m_protection, screen, size());
-    QList<QByteArray> lines;
-    m_abbreviationsLoadFailed =
-        !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), lines);
-    m_abbreviationsAtStart = lines;
+    m_session.load(screen, size());
     QStringList shown;
-    for (const QByteArray& l : lines)
+    for (const QByteArray& l : m_engine.profile.abbreviationLines)
         shown << u(l);
     m_config->setAbbreviationLines(shown);
     rebuildAbbreviationTable();
@@ -359,9 +353,10 @@ void TFrmSms::applyOptions() {
     MenuOnTopClick();
     for (int i = 0; i < m_serverActions.size(); ++i) {
         const CatalogueEntry& e = m_engine.catalogue.at(i);
-        if (e.kind == CatalogueEntry::Kind::Option)
-            m_serverActions[i]->setChecked(e.name == Catalogue::kSamsungSenderOption ? o.SamsungRemitente
-                                                                                     : o.SamsungProgramar);
+        if (e.kind == CatalogueEntry::Kind::Option) {
+            if (const bool* flag = m_engine.options.serviceOption(e.name))
+                m_serverActions[i]->setChecked(*flag);
+        }
     }
     m_config->CurrentBackColour = o.ColorFondo;
     m_config->CurrentTextColour = o.ColorLetra;
@@ -406,7 +401,7 @@ void TFrmSms::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (!m_protection.AccessGranted)
+    if (!accessGranted())
         return;
     if (isVisible()) {
         m_engine.options.Left = x();
@@ -417,8 +412,8 @@ void TFrmSms::FormDestroy() {
     QList<QByteArray> lines;
     for (const QString& l : m_config->abbreviationLines())
         lines << b(l);
-    SaveAbbreviationFile(m_dataDir, lines, m_abbreviationsLoadFailed, m_abbreviationsAtStart);
-    SaveSettings(m_dataDir, m_engine, m_protection, m_read);
+    m_engine.profile.abbreviationLines = lines;
+    m_session.save();
     // A completed update download ends the run with UpdateMode still set: hand over to the new program.
     if (m_engine.UpdateMode) {
         const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
@@ -444,9 +439,8 @@ void TFrmSms::buildServersMenu() {
                 connect(a, &QAction::triggered, this, [this, i] { m_engine.menuServidorClick(i); });
             } else if (e.kind == CatalogueEntry::Kind::Option) {
                 a->setCheckable(true);
-                const bool sender = e.name == Catalogue::kSamsungSenderOption;
-                bool& flag = sender ? m_engine.options.SamsungRemitente : m_engine.options.SamsungProgramar;
-                connect(a, &QAction::toggled, this, [&flag](bool on) { flag = on; });
+                if (bool* flag = m_engine.options.serviceOption(e.name))
+                    connect(a, &QAction::toggled, this, [flag](bool on) { *flag = on; });
             }
         }
         a->setObjectName(QString::fromLatin1(e.name));
@@ -616,6 +610,12 @@ Frontend::CodeAnswer TFrmSms::AskCode(const QImage& picture, bool reloadAllowed,
     }
     return reloadAsked ? CodeAnswer::Reload : CodeAnswer::Cancelled;
 }
+
+Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate&, QByteArray&, QByteArray&) {
+    return ScheduleAnswer::Now;
+}
+
+void TFrmSms::showBrowser(const QByteArray&) {}
 
 void TFrmSms::openConfiguration(int page) {
     if (m_config)

@@ -2,9 +2,8 @@
 
 #include "editor/abbreviations.h"
 #include "engine/frontend.h"
+#include "engine/session.h"
 #include "engine/smsengine.h"
-#include "protection/passwordcheck.h"
-#include "settings/settingsfile.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -36,8 +35,9 @@ public:
     ~TFrmSms() override;
 
     SmsEngine& engine() { return m_engine; }
-    Protection& protection() { return m_protection; }
-    bool accessGranted() const { return m_protection.AccessGranted; }
+    Session& session() { return m_session; }
+    Protection& protection() { return m_session.protection(); }
+    bool accessGranted() const { return m_session.protection().AccessGranted; }
     // The end of the run: saves everything when access was granted. Runs once.
     void FormDestroy();
     TFrmConfiguracion* configuracion() const { return m_config; }
@@ -54,6 +54,8 @@ public:
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
     CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
+    ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
+    void showBrowser(const QByteArray& serviceName) override;
     void openConfiguration(int page) override;
     void setTrayAnimation(bool running) override;
     void bringToFront() override;
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<Ui::TFrmSms> ui;
     QString m_dataDir;
     SmsEngine m_engine;
+    Session m_session;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
     TFrmHistorial* m_historial = nullptr;
@@ -141,8 +144,4 @@ private:
     bool m_destroyed = false;
     unsigned m_backColour = 0;
     unsigned m_textColour = 65535;
-    Protection m_protection;
-    SettingsReadResult m_read;
-    QList<QByteArray> m_abbreviationsAtStart;
-    bool m_abbreviationsLoadFailed = false;
 };

@@ -1,4 +1,4 @@
-#include "engine/requestbuilder.h"
+#include "base/requestbuilder.h"
 
 #include <QtTest>
 

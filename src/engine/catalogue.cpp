@@ -1,18 +1,21 @@
 #include "catalogue.h"
 
-#include "engine/cp1252.h"
-#include "engine/httpfunctions.h"
+#include "gateway.h"
+
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
 
 namespace {
 
-CatalogueEntry service(const char* name, const char* caption, bool visible, int tag, bool puntos) {
+CatalogueEntry service(const ServiceDescriptor& d) {
     CatalogueEntry e;
     e.kind = CatalogueEntry::Kind::Service;
-    e.name = name;
-    e.caption = W(caption);
-    e.visible = visible;
-    e.tag = tag;
-    e.puntos = puntos;
+    e.name = d.menuName;
+    e.caption = W(d.caption);
+    e.visible = d.visibleAtStart;
+    e.tag = d.numberClass;
+    e.puntos = d.points;
+    e.service = &d;
     return e;
 }
 
@@ -51,28 +54,26 @@ int CatalogueEntry::limit() const {
     return TextBetween("(", ")", caption).trimmed().toInt();
 }
 
-Catalogue::Catalogue() {
-    m_entries = {
-        header("N1", "Servidores SMS nacionales (Sólo España)"),
-        separator("N2"),
-        service("MenuServidor10", "Correo Orange (92) -Orange-", true, 0, false),
-        service("MenuServidor4", "MGM (130) -Movistar, Orange, Vodafone-", true, 0, true),
-        service("MenuServidor3", "Samsung (160) -Movistar, Orange, Vodafone- (10 ptos/SMS)", true, 0, true),
-        option(kSamsungSenderOption, "          Configurar remitente"),
-        option(kSamsungScheduleOption, "          Programar envío"),
-        service("MenuServidor8", "Danet (120) -Movistar, Orange, Vodafone-", false, 0, true),
-        service("MenuServidor9", "SMS.ac (120) -Movistar, Orange, Vodafone- (5 SMS/día/movil)", false, 1, false),
-        service("MenuServidor1", "SMSya (130) -Movistar, Orange, Vodafone- (1 SMS/día)", false, 1, false),
-        service("MenuServidor2", "DanUP (126) -Movistar, Orange, Vodafone-", false, 0, false),
-        service("MenuServidor16", "Quefuede (123) -Movistar, Orange, Vodafone- (5 SMS/mes)", false, 0, false),
-        service("MenuServidor18", "Universia (125) -Movistar, Orange, Vodafone- (5 SMS/mes)", false, 0, false),
-        service("MenuServidor6", "WOWLG (160) -Movistar, Orange, Vodafone- (1 pto/SMS y 10 SMS/mes)", false, 0, true),
-        separator("N3"),
-        header("N4", "Servidores SMS internacionales (España y otros)"),
-        separator("N5"),
-        service("MenuServidor7", "Noxtrum (104) -Movistar, Orange, Vodafone- (20 SMS/día)", true, 1, true),
-        service("MenuServidor11", "Marbella (60) -Movistar, Orange, Vodafone- (3 SMS/día)", true, 1, true),
-    };
+Catalogue::Catalogue(const GatewayList& services) {
+    // National services under their header, then the international ones under theirs; an entry's options sit
+    // right below it.
+    m_entries << header("N1", "Servidores SMS nacionales (Sólo España)") << separator("N2");
+    for (const auto group : {ServiceDescriptor::Group::National, ServiceDescriptor::Group::International}) {
+        if (group == ServiceDescriptor::Group::International)
+            m_entries << separator("N3") << header("N4", "Servidores SMS internacionales (España y otros)")
+                      << separator("N5");
+        for (int i = 0; i < services.size(); ++i) {
+            const ServiceDescriptor& d = services.at(i).descriptor();
+            if (d.group != group)
+                continue;
+            m_entries << service(d);
+            for (const auto& o : d.options) {
+                CatalogueEntry opt = option(o.first, o.second);
+                opt.service = &d;
+                m_entries << opt;
+            }
+        }
+    }
 }
 
 bool Catalogue::isServiceName(const QByteArray& name) {
@@ -116,10 +117,10 @@ void Catalogue::check(int position) {
         m_entries[position].checked = true;
 }
 
-void Catalogue::setSamsungOptionsVisible(bool visible) {
+void Catalogue::setOptionsVisible(const ServiceDescriptor* owner) {
     for (CatalogueEntry& e : m_entries) {
         if (e.kind == CatalogueEntry::Kind::Option)
-            e.visible = visible;
+            e.visible = owner && e.service == owner;
     }
 }
 
@@ -127,13 +128,21 @@ QList<QByteArray> Catalogue::reveal(bool all) {
     QList<QByteArray> names;
     for (CatalogueEntry& e : m_entries) {
         const QByteArray lower = AsciiLower(e.name);
-        const bool wanted = all ? lower.startsWith("menuservidor") : lower == "menuservidor9";
+        const bool wanted = all ? lower.startsWith("menuservidor") : (e.service && e.service->revealedAlone);
         if (!wanted || e.visible)
             continue;
         e.visible = true;
         names << e.serviceName();
     }
     return names;
+}
+
+int Catalogue::defaultPosition() const {
+    for (int i = 0; i < size(); ++i) {
+        if (m_entries[i].kind == CatalogueEntry::Kind::Service && m_entries[i].service->defaultService)
+            return i;
+    }
+    return -1;
 }
 
 QByteArray Catalogue::checkedName() const {

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "accounts.h"
+#include "settings/accounts.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <array>
 
+class GatewayList;
+class Gateway;
+
 // The account editor of the configuration window and the account menu of the main window, as plain state over
 // the account grids. Windows show this state and forward their events here.
 class AccountEditor {
 public:
-    explicit AccountEditor(Accounts& accounts);
+    // Offers at start the services with accounts whose entries are shown at start.
+    AccountEditor(Accounts& accounts, const GatewayList& services);
 
     // ComboServer: the account services the person can reach, in the order they were offered.
     QStringList comboServer;
@@ -43,12 +47,13 @@ public:
     // which only refreshes the menu captions.
     void positionOn(const QByteArray& currentService, bool closing);
 
-    static QByteArray infoText(int row);
-    static QByteArray registrationPath(int row);  // the page on the service's own host
-    static QString registrationEndpoint(int row); // the endpoint section that hosts it
+    // The service of an account row, and its information text.
+    Gateway* serviceOfRow(int row) const;
+    QByteArray infoText(int row) const;
 
 private:
     void refreshPopupCaptions(int row);
 
     Accounts& m_accounts;
+    const GatewayList& m_services;
 };

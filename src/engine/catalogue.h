@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QList>
 
-// One item of the "&Servidores" menu, in menu order: services, the two disabled headers, separators and the two
-// Samsung options.
+class GatewayList;
+struct ServiceDescriptor;
+
+// One item of the "&Servidores" menu, in menu order: services, the two disabled headers, separators and the
+// services' own options.
 struct CatalogueEntry {
     enum class Kind { Service, Header, Separator, Option };
     Kind kind = Kind::Service;
@@ -14,7 +17,8 @@ struct CatalogueEntry {
     bool visible = true;
     bool checked = false;
     bool enabled = true;
-    bool puntos = false; // the points button works with this service
+    bool puntos = false;                        // the points button works with this service
+    const ServiceDescriptor* service = nullptr; // the service, or the service an option belongs to
 
     QByteArray serviceName() const; // caption before the first " ("
     int limit() const;              // the number between the first "(" and the next ")"
@@ -22,7 +26,7 @@ struct CatalogueEntry {
 
 class Catalogue {
 public:
-    Catalogue();
+    explicit Catalogue(const GatewayList& services);
 
     QList<CatalogueEntry>& entries() { return m_entries; }
     const QList<CatalogueEntry>& entries() const { return m_entries; }
@@ -39,14 +43,14 @@ public:
     int visiblePositionOf(const QByteArray& name) const;
     // Unchecks every "MenuServidor" entry (case-sensitive prefix) and checks the one at position.
     void check(int position);
-    void setSamsungOptionsVisible(bool visible);
-    // Makes hidden entries visible (all, or only "menuservidor9"); returns their service names in menu order.
+    // Shows the options of one service (none: nullptr) and hides every other.
+    void setOptionsVisible(const ServiceDescriptor* owner);
+    // The entry chosen when the stored choice names no visible entry.
+    int defaultPosition() const;
+    // Makes hidden entries visible (all, or only the one revealed alone); returns their service names in menu order.
     QList<QByteArray> reveal(bool all);
     // The checked entry's name, or empty.
     QByteArray checkedName() const;
-
-    static constexpr char kSamsungSenderOption[] = "MenuConfigurarRemitenteSamsung";
-    static constexpr char kSamsungScheduleOption[] = "MenuProgramarSamsung";
 
 private:
     QList<CatalogueEntry> m_entries;

@@ -1,0 +1,64 @@
+#include "gateway.h"
+
+#include "settings/endpoints.h"
+
+#include <map>
+
+QByteArray Gateway::homePage(const EndpointDirectory& endpoints, const QByteArray&, const QByteArray&) const {
+    return PageUrl(endpoints, descriptor().home);
+}
+
+void GatewayList::add(std::unique_ptr<Gateway> gateway) {
+    m_gateways.push_back(std::move(gateway));
+}
+
+Gateway* GatewayList::find(const QByteArray& serviceName) const {
+    for (const auto& g : m_gateways) {
+        if (serviceName == g->descriptor().name)
+            return g.get();
+    }
+    return nullptr;
+}
+
+QStringList GatewayList::accountServices() const {
+    std::map<int, QString> rows;
+    for (const auto& g : m_gateways) {
+        const ServiceDescriptor& d = g->descriptor();
+        if (d.accountRow >= 0)
+            rows[d.accountRow] = QString::fromUtf8(d.name);
+    }
+    QStringList names;
+    for (const auto& [row, name] : rows)
+        names << name;
+    return names;
+}
+
+void GatewayList::registerEndpoints(EndpointDirectory& endpoints) const {
+    for (const auto& g : m_gateways) {
+        for (const EndpointDefault& e : g->descriptor().endpoints)
+            endpoints.addDefault(QString::fromLatin1(e.section), e.host, e.mail, e.domain, e.helo, e.url);
+    }
+}
+
+void PointAt(SmsObject& rec, const EndpointDirectory& endpoints, const QString& section) {
+    const Endpoint e = endpoints.get(section);
+    rec.HostHeader = e.host;
+    rec.ConnectHost = e.connectHost();
+    rec.Port = endpoints.portFor(section, 80);
+    rec.ExtraHeader.clear();
+    rec.Multipart = false;
+}
+
+QByteArray EndpointRoot(const EndpointDirectory& endpoints, const QString& section) {
+    const Endpoint e = endpoints.get(section);
+    QByteArray root = "http://" + e.host;
+    if (e.port != 80)
+        root += ":" + QByteArray::number(e.port);
+    return root;
+}
+
+QByteArray PageUrl(const EndpointDirectory& endpoints, const PageRef& page) {
+    if (!page.section)
+        return {};
+    return EndpointRoot(endpoints, QString::fromLatin1(page.section)) + page.path;
+}

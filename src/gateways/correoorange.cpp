@@ -1,0 +1,52 @@
+#include "correoorange.h"
+
+#include "base/cp1252.h"
+#include "engine/frontend.h"
+#include "settings/endpoints.h"
+
+MailResult CheckMailAnswer(const QByteArray& answer) {
+    if (answer.contains("250 2.5.0 Ok.") || answer.contains("250 Mail queued for delivery"))
+        return MailResult::Sent;
+    if (answer.contains("unknown or illegal alias"))
+        return MailResult::UnknownAlias;
+    return MailResult::NotSent;
+}
+
+const ServiceDescriptor& CorreoOrangeGateway::descriptor() const {
+    static const ServiceDescriptor d = [] {
+        ServiceDescriptor d;
+        d.name = "Correo Orange";
+        d.menuName = "MenuServidor10";
+        d.caption = "Correo Orange (92) -Orange-";
+        d.endpoints = {
+            {"CorreoOrange", "correo.orange.sim", true, "orangemail.sim", "tarvelo", "http://correo.orange.sim:8780/"}};
+        d.mail = true;
+        return d;
+    }();
+    return d;
+}
+
+// Not built yet: the send stays open until "Parar".
+void CorreoOrangeGateway::Envia(SendContext&) {}
+
+void CorreoOrangeGateway::Desconecta(SendContext& c) {
+    switch (CheckMailAnswer(c.answer())) {
+    case MailResult::Sent:
+        c.Enviado(true, false, {});
+        break;
+    case MailResult::UnknownAlias:
+        c.frontend().messageBox(W("El teléfono destinatario del SMS parece no estar registrado en Correo Orange.\r\n"
+                                  "Para usar este servicio debe registrarse llamando al 222 (llamada no gratuita)"),
+                                "Tarvelo", Frontend::Icon::Warning);
+        c.Enviado(false, true, {});
+        break;
+    case MailResult::NotSent:
+        c.Enviado(false, false, {});
+        break;
+    }
+}
+
+QByteArray CorreoOrangeGateway::homePage(const EndpointDirectory& endpoints, const QByteArray&,
+                                         const QByteArray&) const {
+    return endpoints.get(QStringLiteral("CorreoOrange")).url; // the operator's web mail
+}

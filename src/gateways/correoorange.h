@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/gateway.h"
+
+// What the mail server's replies say.
+enum class MailResult { Sent, UnknownAlias, NotSent };
+MailResult CheckMailAnswer(const QByteArray& answer);
+
+// Correo Orange: the operator's mail-to-SMS gateway, spoken to in SMTP; no account.
+class CorreoOrangeGateway : public Gateway {
+public:
+    const ServiceDescriptor& descriptor() const override;
+    void Envia(SendContext& c) override;
+    void Desconecta(SendContext& c) override;
+    QByteArray homePage(const EndpointDirectory& endpoints, const QByteArray& user,
+                        const QByteArray& password) const override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "addressbook/contact.h"
+#include "sendlog/sendlogmodel.h"
+#include "settings/accounts.h"
+#include "settings/options.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Everything kept from one run to the next, as plain data: the settings file reads into it and writes from it,
+// the abbreviation file fills its list. Whoever runs the engine applies it at start and collects it at exit.
+struct Profile {
+    explicit Profile(const QStringList& accountServices = {}) : accounts(accountServices) {}
+
+    Options options;
+    Accounts accounts;
+    int sent = 0; // "Estadisticas"
+    int notSent = 0;
+    QList<QByteArray> recipientHistory;  // newest last
+    QByteArray server = "MenuServidor1"; // component name of the chosen service entry; empty = none chosen
+    QList<QByteArray> abbreviationLines; // "Abreviaturas.ini"
+    ContactList contacts;                // the address book's names and numbers
+    SendLogModel sendLog;                // the rows of the send log
+};
