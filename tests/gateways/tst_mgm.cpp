@@ -1,9 +1,6 @@
-#include "base/cp1252.h"
-#include "engine/smsengine.h"
-#include "fakeconnection.h"
-#include "fakeserver.h"
 #include "gatewayrig.h"
-#include "scriptedfrontend.h"
+
+#include "base/cp1252.h"
 
 #include <QtTest>
 
@@ -22,62 +19,37 @@ QByteArray loginPage(const QByteArray& credit, bool fields = true) {
 
 const QByteArray kSentPage = HttpAnswer("<p>Su Mensaje ha sido Enviado</p>");
 
+struct MgmRig : GatewayRig {
+    MgmRig() : GatewayRig("MGM", "ana@mgm.sim", "clave") {}
+};
+
 } // namespace
 
 class TestMgm : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ScriptedFrontend fe;
-        FakeNetwork net;
-        SmsEngine engine{fe, AllGateways(), net.factory()};
-
-        Rig() {
-            engine.selectServiceAtStart("MenuServidor4");
-            const int row = AccountRowOf(QStringLiteral("MGM"));
-            engine.accounts.user(row, 1) = "ana@mgm.sim";
-            engine.accounts.password(row, 1) = "clave";
-            fe.message = "hola";
-            fe.recipient = "612345678";
-        }
-        // Answers the current exchange with one page.
-        void answer(const QByteArray& page) {
-            FakeConnection* c = net.last();
-            c->accept();
-            c->deliver(page);
-            if (!c->aborted)
-                c->peerClose();
-        }
-    };
-
 private Q_SLOTS:
-    void fullSendRequestsAndOutcome() {
-        Rig rig;
-        rig.engine.BotonEnviarClick();
+    void requestsOfEachStep() {
+        MgmRig rig;
+        rig.send("hola", "612345678");
         QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login"));
-        QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(rig.engine.ReadLimit, 9700);
-        rig.net.last()->accept();
-        QCOMPARE(rig.net.last()->written,
-                 QByteArray("POST /tarifacliente.php HTTP/1.0\r\nAccept: */*\r\nAccept-Language: es\r\n"
-                            "User-Agent: Mozilla/5.0\r\nHost: www.mgm.sim\r\nConnection: Close\r\n"
-                            "Cache-control: no-cache\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                            "Content-Length: 47\r\n\r\ncorreo=ana@mgm.sim&password=clave&submit=Entrar"));
-        rig.net.last()->deliver(loginPage("12"));
-        rig.net.last()->peerClose();
+        QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
+        HttpRequestText login{"POST /tarifacliente.php HTTP/1.0", "www.mgm.sim"};
+        login.body = "correo=ana@mgm.sim&password=clave&submit=Entrar";
+        QCOMPARE(rig.request(), login.bytes());
+        rig.answer(loginPage("12"));
+
         QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
         QCOMPARE(rig.engine.ReadLimit, 0);
-        rig.net.last()->accept();
-        QCOMPARE(rig.net.last()->written,
-                 QByteArray("POST /_envio_seguro2.php HTTP/1.0\r\nAccept: */*\r\nAccept-Language: es\r\n"
-                            "User-Agent: Mozilla/5.0\r\nHost: www.mgm.sim\r\nConnection: Close\r\n"
-                            "Cookie: PHPSESSID=abc; idioma=es\r\nCache-control: no-cache\r\n"
-                            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 67\r\n\r\n"
-                            "CodCli=C123&Correo=ana@mgm.sim&nro_movil=612345678&mensaje_sms=hola"));
-        rig.net.last()->deliver(kSentPage);
-        rig.net.last()->peerClose();
+        HttpRequestText send{"POST /_envio_seguro2.php HTTP/1.0", "www.mgm.sim"};
+        send.cookie = "PHPSESSID=abc; idioma=es";
+        send.body = "CodCli=C123&Correo=ana@mgm.sim&nro_movil=612345678&mensaje_sms=hola";
+        QCOMPARE(rig.request(), send.bytes());
+        rig.answer(kSentPage);
+
         QCOMPARE(rig.fe.boxes.size(), 1);
-        QCOMPARE(rig.fe.boxes.first().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 11 SMS en MGM"));
+        QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 11 SMS en MGM"));
         QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)Te quedan 11 SMS en MGM"));
         QCOMPARE(rig.engine.view.sent, 1);
         QCOMPARE(rig.engine.view.progress, 100);
@@ -117,114 +89,107 @@ private Q_SLOTS:
         QFETCH(QByteArray, box);
         QFETCH(int, sent);
         QFETCH(int, notSent);
-        Rig rig;
-        rig.engine.BotonEnviarClick();
-        rig.answer(login);
-        QCOMPARE(rig.net.count(), sendPage.isEmpty() ? 1 : 2);
-        if (!sendPage.isEmpty())
-            rig.answer(sendPage);
+        MgmRig rig;
+        rig.send();
+        rig.run({login, sendPage});
+        QCOMPARE(rig.exchanges(), sendPage.isEmpty() ? 1 : 2);
+        QVERIFY(!rig.running());
         QCOMPARE(rig.engine.view.status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
-        QCOMPARE(rig.fe.boxes.first().text, box);
+        QCOMPARE(rig.lastBox().text, box);
         QCOMPARE(rig.engine.view.sent, sent);
         QCOMPARE(rig.engine.view.notSent, notSent);
     }
 
     void pointsOnlyIsOneRequest() {
-        Rig rig;
-        rig.fe.message.clear();
-        rig.engine.BtnPuntosClick();
+        MgmRig rig;
+        rig.points();
         rig.answer(loginPage("3"));
-        QCOMPARE(rig.net.count(), 1);
+        QCOMPARE(rig.exchanges(), 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
-        QCOMPARE(rig.fe.boxes.first().text, QByteArray("Te quedan 3 SMS en MGM"));
-        QCOMPARE(rig.fe.boxes.first().icon, Frontend::Icon::Information);
+        QCOMPARE(rig.lastBox().text, QByteArray("Te quedan 3 SMS en MGM"));
+        QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
         QCOMPARE(rig.engine.view.status, QByteArray("Te quedan 3 SMS en MGM"));
         QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
     }
 
     void messageAndFieldsInTheSendBody_data() {
         QTest::addColumn<QByteArray>("message");
-        QTest::addColumn<bool>("fields");
+        QTest::addColumn<QByteArray>("fields"); // the hidden fields of the login page
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("escaping") << W("¿Qué tal?") << true
+        const QByteArray usual = "<input type=\"hidden\" name=\"CodCli\" value=\"C123\">"
+                                 "<input type=hidden name=\"Correo\" value=\"ana@mgm.sim\">";
+        QTest::newRow("escaping") << W("¿Qué tal?") << usual
                                   << QByteArray("CodCli=C123&Correo=ana@mgm.sim&nro_movil=612345678&"
                                                 "mensaje_sms=%BFQu%E9+tal%3F");
-        QTest::newRow("missing fields") << QByteArray("x") << false
+        QTest::newRow("missing fields") << QByteArray("x") << QByteArray()
                                         << QByteArray("CodCli=&Correo=&nro_movil=612345678&mensaje_sms=x");
+        // What the page hands over goes back as the page wrote it; only what the person typed is escaped.
+        QTest::newRow("page values as read")
+            << QByteArray("x")
+            << QByteArray("<input name=\"CodCli\" value=\"C+1%2\"><input name=\"Correo\" value=\"a b@mgm.sim\">")
+            << QByteArray("CodCli=C+1%2&Correo=a b@mgm.sim&nro_movil=612345678&mensaje_sms=x");
     }
 
     void messageAndFieldsInTheSendBody() {
         QFETCH(QByteArray, message);
-        QFETCH(bool, fields);
+        QFETCH(QByteArray, fields);
         QFETCH(QByteArray, body);
-        Rig rig;
-        rig.fe.message = message;
-        rig.engine.BotonEnviarClick();
-        rig.answer(loginPage("5", fields));
-        rig.net.last()->accept();
-        QVERIFY2(rig.net.last()->written.endsWith("\r\n\r\n" + body), rig.net.last()->written.constData());
+        MgmRig rig;
+        rig.send(message);
+        rig.answer(HttpAnswer("Bienvenido" + fields + "Dispone de \"5\""));
+        QVERIFY2(rig.request().endsWith("\r\n\r\n" + body), rig.request().constData());
     }
 
     void credentialsCannotAddFormFields() {
-        Rig rig;
-        const int row = AccountRowOf(QStringLiteral("MGM"));
-        rig.engine.accounts.user(row, 1) = "ana@mgm.sim&admin=1";
-        rig.engine.accounts.password(row, 1) = "a b\r\nX-Evil: 1";
-        rig.engine.BotonEnviarClick();
-        rig.net.last()->accept();
-        QVERIFY(rig.net.last()->written.endsWith(
-            "correo=ana@mgm.sim%26admin%3D1&password=a+b%0D%0AX-Evil:+1&submit=Entrar"));
+        MgmRig rig;
+        rig.setAccount("ana@mgm.sim&admin=1", "a b\r\nX-Evil: 1");
+        rig.send();
+        QVERIFY(rig.request().endsWith("correo=ana@mgm.sim%26admin%3D1&password=a+b%0D%0AX-Evil:+1&submit=Entrar"));
     }
 
     void debugTraceHidesTheAccountPassword() {
-        Rig rig;
+        MgmRig rig;
         rig.engine.DebugTrace = true;
-        rig.engine.accounts.password(AccountRowOf(QStringLiteral("MGM")), 1) = "cl ave&1";
-        rig.engine.BotonEnviarClick();
+        rig.setAccount("ana@mgm.sim", "cl ave&1");
+        rig.send();
         rig.answer(HttpAnswer("Error de acceso"));
         QCOMPARE(rig.fe.debugTexts.size(), 1);
         QVERIFY(rig.fe.debugTexts.first().contains("&password=****&submit=Entrar"));
     }
 
     void refusedConnection() {
-        Rig rig;
-        rig.engine.BotonEnviarClick();
-        rig.net.last()->refuse();
-        QCOMPARE(rig.fe.boxes.first().text,
-                 W("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.mgm.sim"));
+        MgmRig rig;
+        rig.send();
+        rig.refuse();
+        QCOMPARE(rig.lastBox().text, W("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.mgm.sim"));
     }
 
     void loginRecordDoesNotKeepOldCookie() {
-        Rig rig;
-        rig.engine.recordOf("MGM")->Cookie = "viejo=1";
-        rig.engine.BotonEnviarClick();
-        rig.net.last()->accept();
-        QVERIFY(!rig.net.last()->written.contains("Cookie:"));
+        MgmRig rig;
+        rig.record().Cookie = "viejo=1";
+        rig.send();
+        QVERIFY(!rig.request().contains("Cookie:"));
+    }
+
+    // The answers arriving in awkward chunks change nothing.
+    void answersInChunks() {
+        MgmRig rig;
+        rig.send();
+        rig.run({loginPage("12"), kSentPage}, 7);
+        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.requests.size(), 2);
     }
 
     // Real sockets, the answer arriving in small chunks.
     void overRealSocketsInChunks() {
-        FakeServer server;
-        ScriptedFrontend fe;
-        SmsEngine engine(fe, AllGateways());
-        Endpoint e = engine.endpoints.get(QStringLiteral("MGM"));
-        e.port = server.port();
-        engine.endpoints.set(QStringLiteral("MGM"), e);
-        engine.selectServiceAtStart("MenuServidor4");
-        const int row = AccountRowOf(QStringLiteral("MGM"));
-        engine.accounts.user(row, 1) = "ana@mgm.sim";
-        engine.accounts.password(row, 1) = "clave";
-        fe.message = "hola";
-        fe.recipient = "+34612345678";
-        server.enqueue(loginPage("12"), 17);
-        server.enqueue(kSentPage, 5);
-        QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-        engine.BotonEnviarClick();
-        QVERIFY(finished.wait(10000));
-        QCOMPARE(server.requests.size(), 2);
-        QVERIFY(server.requests.at(1).endsWith("nro_movil=612345678&mensaje_sms=hola"));
-        QCOMPARE(engine.view.sent, 1);
+        SocketRig rig("MGM", "ana@mgm.sim", "clave");
+        rig.server.enqueue(loginPage("12"), 17);
+        rig.server.enqueue(kSentPage, 5);
+        QVERIFY(rig.send("hola", "+34612345678"));
+        QCOMPARE(rig.server.requests.size(), 2);
+        QVERIFY(rig.server.requests.at(1).endsWith("nro_movil=612345678&mensaje_sms=hola"));
+        QCOMPARE(rig.engine.view.sent, 1);
     }
 };
 
