@@ -4,6 +4,7 @@
 
 #include "appearance.h"
 #include "base/cp1252.h"
+#include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
 #include "gui/protection/tfrmadminpass.h"
@@ -64,20 +65,20 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false) {
     return f;
 }
 
-QMessageBox::Icon boxIcon(Frontend::Icon icon) {
+Dialogs::Icon dialogIcon(Frontend::Icon icon) {
     switch (icon) {
     case Frontend::Icon::Information:
-        return QMessageBox::Information;
+        return Dialogs::Icon::Information;
     case Frontend::Icon::Warning:
-        return QMessageBox::Warning;
+        return Dialogs::Icon::Warning;
     case Frontend::Icon::Error:
-        return QMessageBox::Critical;
+        return Dialogs::Icon::Error;
     case Frontend::Icon::Question:
-        return QMessageBox::Question;
+        return Dialogs::Icon::Question;
     case Frontend::Icon::None:
         break;
     }
-    return QMessageBox::NoIcon;
+    return Dialogs::Icon::None;
 }
 
 } // namespace
@@ -554,24 +555,19 @@ void TFrmSms::syncHistory() {
 }
 
 void TFrmSms::messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) {
-    QMessageBox box(boxIcon(icon), u(caption), u(text), QMessageBox::Ok, this);
-    box.exec();
+    Dialogs::message(this, u(text), u(caption), dialogIcon(icon));
 }
 
 bool TFrmSms::askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) {
-    QMessageBox box(boxIcon(icon), u(caption), u(text), QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    return Dialogs::question(this, u(text), u(caption), dialogIcon(icon));
 }
 
 bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(this, u(caption), u(prompt), QLineEdit::Normal, u(value), &ok);
-    if (ok)
-        value = b(answer);
-    return ok;
+    QString typed = u(value);
+    if (!Dialogs::input(this, u(caption), u(prompt), typed))
+        return false;
+    value = b(typed);
+    return true;
 }
 
 void TFrmSms::showDebug(const QByteArray& text) {

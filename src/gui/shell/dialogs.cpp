@@ -1,0 +1,118 @@
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+bool g_scripted = false;
+QList<QVariant> g_answers;
+QList<Dialogs::Shown> g_shown;
+
+QMessageBox::Icon boxIcon(Dialogs::Icon icon) {
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+std::optional<QVariant> Dialogs::takeAnswer(const Shown& shown) {
+    if (!g_scripted)
+        return std::nullopt;
+    g_shown.append(shown);
+    return g_answers.isEmpty() ? QVariant() : g_answers.takeFirst();
+}
+
+void Dialogs::message(QWidget* parent, const QString& text, const QString& caption, Icon icon) {
+    if (takeAnswer({QStringLiteral("message"), caption, text, icon}))
+        return;
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool Dialogs::question(QWidget* parent, const QString& text, const QString& caption, Icon icon) {
+    if (const auto answer = takeAnswer({QStringLiteral("question"), caption, text, icon}))
+        return answer->toBool();
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool Dialogs::input(QWidget* parent, const QString& caption, const QString& prompt, QString& value, bool hidden) {
+    if (const auto answer = takeAnswer({QStringLiteral("input"), caption, prompt, Icon::None})) {
+        if (!answer->isValid())
+            return false;
+        value = answer->toString();
+        return true;
+    }
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parent, caption, prompt, hidden ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = typed;
+    return ok;
+}
+
+QString Dialogs::openFile(QWidget* parent, const QString& filter, const QString& caption, const QString& folder) {
+    if (const auto answer = takeAnswer({QStringLiteral("open"), caption, filter, Icon::None}))
+        return answer->toString();
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString Dialogs::saveFile(QWidget* parent, const QString& filter, const QString& caption, const QString& folder) {
+    if (const auto answer = takeAnswer({QStringLiteral("save"), caption, filter, Icon::None}))
+        return answer->toString();
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+std::optional<QColor> Dialogs::colour(QWidget* parent) {
+    if (const auto answer = takeAnswer({QStringLiteral("colour"), QString(), QString(), Icon::None})) {
+        if (!answer->isValid())
+            return std::nullopt;
+        return answer->value<QColor>();
+    }
+    // No colour preset: the dialog opens on its own default.
+    const QColor chosen = QColorDialog::getColor(QColor(), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void Dialogs::setScripted(bool on) {
+    g_scripted = on;
+    g_answers.clear();
+    g_shown.clear();
+}
+
+bool Dialogs::scripted() {
+    return g_scripted;
+}
+
+void Dialogs::setNextAnswer(const QVariant& answer) {
+    g_answers.append(answer);
+}
+
+QList<Dialogs::Shown> Dialogs::shown() {
+    return g_shown;
+}
+
+void Dialogs::clearShown() {
+    g_shown.clear();
+}
