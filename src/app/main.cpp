@@ -1,6 +1,7 @@
 #include "gui/shell/tfrmsms.h"
 #include "shell/datafolder.h"
 #include "shell/instancelock.h"
+#include "shell/translations.h"
 #include "shell/updatehandover.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QApplication::setQuitOnLastWindowClosed(false); // the window may live on as the tray icon
+    InstallQtTranslations(app);
     const StartMode mode = ParseStartMode(QCoreApplication::arguments());
 
     if (mode == StartMode::HandOver) {
@@ -47,9 +49,10 @@ int main(int argc, char* argv[]) {
     if (!window.accessGranted())
         return 0;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &TFrmSms::FormDestroy);
-    // The end of the desktop session saves everything as an exit does.
+    // The end of the desktop session saves everything as an exit does; if the log-off is cancelled the program runs
+    // on and saves again at its real exit, which alone hands over to a downloaded update.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.FormDestroy(); });
+                     [&window](QSessionManager&) { window.SaveAll(); });
     window.show();
     return QApplication::exec();
 }

@@ -22,6 +22,8 @@ public:
 
     // State the engine changed; the engine keeps the values, the frontend shows them.
     virtual void stateChanged() = 0;
+    // Runs the message field's change handler (counter and abbreviations), as choosing an account does.
+    virtual void runMessageChange() {}
 
     virtual void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
     virtual bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;

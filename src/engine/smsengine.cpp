@@ -372,7 +372,7 @@ void SmsEngine::Desconectar() {
     m_timerVel.stop();
     if (DebugTrace) {
         const quint64 id = m_exchangeId;
-        m_frontend.showDebug(maskSecrets(PendingRequest + "\r\n" + Answer));
+        m_frontend.showDebug(maskSecrets(PendingRequest) + "\r\n" + Answer);
         if (id != m_exchangeId || !view.pararEnabled)
             return; // stopped while the trace was shown
     }
@@ -386,21 +386,34 @@ void SmsEngine::Desconectar() {
     }
 }
 
-QByteArray SmsEngine::maskSecrets(QByteArray text) const {
-    // The trace shows requests as sent, but never the passwords in them.
-    const int proxyAuth = int(text.indexOf("Proxy-Authorization: Basic "));
-    if (proxyAuth >= 0) {
-        const int start = proxyAuth + 27;
-        const int end = int(text.indexOf("\r\n", start));
-        text.replace(start, (end < 0 ? int(text.size()) : end) - start, "****");
+QByteArray SmsEngine::maskSecrets(QByteArray request) const {
+    // The trace shows a request as sent, but never the secrets in it: the credentials of the Basic headers and the
+    // account password where it stands as a form value (in the body or the query). Nothing else is touched, so a
+    // short password cannot blot out unrelated text.
+    for (const QByteArray header :
+         {QByteArray("\r\nProxy-Authorization: Basic "), QByteArray("\r\nAuthorization: Basic ")}) {
+        const qsizetype at = request.indexOf(header);
+        if (at < 0)
+            continue;
+        const qsizetype start = at + header.size();
+        const qsizetype end = request.indexOf("\r\n", start);
+        request.replace(start, (end < 0 ? request.size() : end) - start, "****");
     }
     const QByteArray password = accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
-    if (!password.isEmpty()) {
-        for (const QByteArray& form :
-             {password, FormValue(password), CadenaEscape(password, false), CadenaEscape(password, true)})
-            text.replace(form, "****");
+    if (password.isEmpty())
+        return request;
+    for (const QByteArray& form :
+         {FormValue(password), CadenaEscape(password, false), CadenaEscape(password, true), password}) {
+        qsizetype from = 0;
+        while ((from = request.indexOf("=" + form, from)) >= 0) {
+            const qsizetype end = from + 1 + form.size();
+            const char next = end < request.size() ? request.at(end) : '&';
+            if (next == '&' || next == ' ' || next == '\r')
+                request.replace(from + 1, form.size(), "****");
+            from += 1;
+        }
     }
-    return text;
+    return request;
 }
 
 // ---- Service selection ------------------------------------------------------------------------------------------
@@ -474,6 +487,7 @@ void SmsEngine::PinchaMenuCuentas(int index, bool announce) {
     m_timer1.start();
     accountEditor.storeBoth();
     changed();
+    m_frontend.runMessageChange();
 }
 
 void SmsEngine::ComboServerChanged(int position) {

@@ -178,8 +178,9 @@ class TestProxy : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (TinyProxy::executable().isEmpty())
-            QSKIP("tinyproxy is not installed (scripts/setup installs it); the proxy test needs a real proxy");
+        // The proxy path is only tested against a real proxy: without one the test fails.
+        QVERIFY2(!TinyProxy::executable().isEmpty(),
+                 "tinyproxy is not installed (scripts/setup installs it); the proxy test needs a real proxy");
         const bool started = m_proxy.start(kUser, kPassword);
         QVERIFY2(started, m_proxy.log().constData());
     }

@@ -148,14 +148,26 @@ private Q_SLOTS:
         QVERIFY(rig.request().endsWith("correo=ana@mgm.sim%26admin%3D1&password=a+b%0D%0AX-Evil:+1&submit=Entrar"));
     }
 
+    // Only the password's own field is masked: a password "1" leaves "HTTP/1.0" and the answer alone.
+    void debugTraceHidesTheAccountPassword_data() {
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("escaped characters") << QByteArray("cl ave&1");
+        QTest::newRow("one digit") << QByteArray("1");
+    }
+
     void debugTraceHidesTheAccountPassword() {
+        QFETCH(QByteArray, password);
         MgmRig rig;
         rig.engine.DebugTrace = true;
-        rig.setAccount("ana@mgm.sim", "cl ave&1");
+        rig.setAccount("ana1@mgm.sim", password);
         rig.send();
-        rig.answer(HttpAnswer("Error de acceso"));
+        rig.answer(HttpAnswer("Error de acceso 1"));
         QCOMPARE(rig.fe.debugTexts.size(), 1);
-        QVERIFY(rig.fe.debugTexts.first().contains("&password=****&submit=Entrar"));
+        const QByteArray trace = rig.fe.debugTexts.first();
+        QVERIFY2(trace.contains("correo=ana1@mgm.sim&password=****&submit=Entrar"), trace.constData());
+        QVERIFY(trace.startsWith("POST /tarifacliente.php HTTP/1.0\r\n"));
+        QVERIFY(trace.contains("HTTP/1.0 200 OK"));
+        QVERIFY(trace.endsWith("Error de acceso 1"));
     }
 
     void refusedConnection() {

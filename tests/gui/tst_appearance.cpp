@@ -8,6 +8,8 @@
 #include "gui/shell/appearance.h"
 #include "gui/shell/tfrmsms.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,39 +30,6 @@
 
 namespace {
 
-// The main window with its question boxes answered by the test.
-class TestWindow : public TFrmSms {
-public:
-    explicit TestWindow(const QString& dir) : TFrmSms(dir) {
-        trayAvailable = [] { return false; };
-        startProgram = [](const QString&, const QStringList&) { return true; };
-    }
-    bool answer = true;
-    struct Question {
-        QString text;
-        QString caption;
-        Icon icon;
-    };
-    QList<Question> questions;
-    void messageBox(const QByteArray&, const QByteArray&, Icon) override {}
-    bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override {
-        questions.append({Cp1252::toUnicode(text), Cp1252::toUnicode(caption), icon});
-        return answer;
-    }
-    void openConfiguration(int) override {}
-    bool openUrl(const QByteArray&) override { return true; }
-};
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QColor kBlack(0, 0, 0);
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
@@ -73,9 +42,9 @@ const unsigned kWhiteBgr = 0x00FFFFFF;
 void verifyScheme(QWidget* w, const QColor& back, const QColor& text) {
     const QString name = w->objectName();
     const QPalette p = w->palette();
-    QVERIFY2(p.color(QPalette::Base) == back, qPrintable(name));
-    QVERIFY2(p.color(QPalette::Window) == back, qPrintable(name));
-    // A disabled field shows the platform's disabled text, as it always has.
+    QVERIFY2(p.color(QPalette::Active, QPalette::Base) == back, qPrintable(name));
+    QVERIFY2(p.color(QPalette::Active, QPalette::Window) == back, qPrintable(name));
+    // A disabled field is drawn greyed (see disabledFieldsLookDisabled).
     QVERIFY2(p.color(QPalette::Active, QPalette::Text) == text, qPrintable(name));
     QVERIFY2(p.color(QPalette::Active, QPalette::WindowText) == text, qPrintable(name));
     QVERIFY2(w->styleSheet().contains(back.name()), qPrintable(name + QLatin1String(": ") + w->styleSheet()));
@@ -230,6 +199,7 @@ private Q_SLOTS:
         QFETCH(bool, throughTheButton);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TFrmConfiguracion* cfg = w.configuracion();
@@ -266,6 +236,7 @@ private Q_SLOTS:
     void historyWindowFollowsTheScheme() {
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         w.CambiarColorFondo(kBlueBgr, kWhiteBgr);
         auto* memo = child<QPlainTextEdit>(w.historial(), "TxtHistorial");
         QCOMPARE(memo->palette().color(QPalette::Base), kBlue);
@@ -275,6 +246,7 @@ private Q_SLOTS:
     void configurationControlsSetTheScheme() {
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         TFrmConfiguracion* cfg = w.configuracion();
         QList<unsigned> answers{kBlueBgr, kWhiteBgr};
         cfg->askColour = [&answers]() -> std::optional<unsigned> { return answers.takeFirst(); };
@@ -289,6 +261,24 @@ private Q_SLOTS:
         // The labels around them keep their own look.
         QVERIFY(child<QLabel>(&w, "PanEnviados")->styleSheet().isEmpty());
         QVERIFY(child<QLabel>(cfg, "LabelF1")->styleSheet().isEmpty());
+    }
+
+    // Under the colour scheme a disabled field is drawn greyed, not like an enabled one.
+    void disabledFieldsLookDisabled() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.tray = false;
+        TFrmConfiguracion* cfg = w.configuracion();
+        auto* box = child<QCheckBox>(cfg, "CheckSonidoEnviado");
+        auto* path = child<QLineEdit>(cfg, "TxtSonidoEnviado");
+        box->setChecked(true);
+        QVERIFY(path->isEnabled());
+        const QColor enabled = drawnBackground(path);
+        box->setChecked(false);
+        QVERIFY(!path->isEnabled());
+        const QColor disabled = drawnBackground(path);
+        QCOMPARE(enabled, QColor(Qt::black));
+        QCOMPARE(disabled, QColor(0xd4, 0xd0, 0xc8));
     }
 
     void counterColourAfterASchemeChange_data() {
@@ -309,6 +299,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         child<QAction>(&w, "MenuServidor11")->trigger(); // Marbella, 60
@@ -337,6 +328,7 @@ private Q_SLOTS:
     void siempreVisibleKeepsTheScheme() {
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TFrmConfiguracion* cfg = w.configuracion();
@@ -370,6 +362,7 @@ private Q_SLOTS:
                                  "QLabel { color: #ff00ff; background-color: #0000ff; }\n";
         QVERIFY(writeFile(skin, sheet));
         TestWindow w(dir.path());
+        w.tray = false;
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
         QVERIFY(w.engine().options.Skin.isEmpty());
         QVERIFY(child<QMenu>(&w, "MenuSkin")->menuAction()->isEnabled());
@@ -400,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(skin, sheet));
         {
             TestWindow w(dir.path());
+            w.tray = false;
             w.askSkinFile = [&skin] { return skin; };
             child<QAction>(&w, "CargarSkin1")->trigger();
         }
@@ -416,6 +410,7 @@ private Q_SLOTS:
                           "[Usuario]\r\nSkin=" + Cp1252::fromUnicode(dir.file(QStringLiteral("ido.skn"))) + "\r\n"));
         qApp->setStyleSheet(QStringLiteral("QWidget { color: red; }"));
         TestWindow w(dir.path());
+        w.tray = false;
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
     }
 
@@ -424,6 +419,7 @@ private Q_SLOTS:
         const QString skin = dir.file(QStringLiteral("labels.skn"));
         QVERIFY(writeFile(skin, "QLabel { color: #ff00ff; background-color: #0000ff; }\n"));
         TestWindow w(dir.path());
+        w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.askSkinFile = [&skin] { return skin; };
@@ -456,6 +452,7 @@ private Q_SLOTS:
         const QString skin = dir.file(QStringLiteral("azul.skn"));
         QVERIFY(writeFile(skin, "QMainWindow, QDialog { background-color: #2d4a6b; }\nQLabel { color: #ffd27f; }\n"));
         TestWindow w(dir.path());
+        w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QFont mainFont = child<QLabel>(&w, "PanNoEnviados")->font();
@@ -495,6 +492,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         // The list takes effect only when the configuration window closes.
         w.configuracion()->setAbbreviationLines({QStringLiteral("que--->q"), QStringLiteral("por--->x")});
@@ -519,6 +517,7 @@ private Q_SLOTS:
         QFETCH(bool, throughTheMenu);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         setAbbreviations(w, {QStringLiteral("que--->q"), QStringLiteral("por--->x")}, false);
         QAction* whileTyping = child<QAction>(&w, "MenuAbreviar");
@@ -567,6 +566,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         setAbbreviations(w, {QStringLiteral("que--->q"), QStringLiteral("por--->x")}, false);
         // The phrase is read when the key is pressed, without closing the configuration window.
         w.configuracion()->findChild<QLineEdit*>(field)->setText(phrase);
@@ -590,6 +590,7 @@ private Q_SLOTS:
         QFETCH(bool, inserted);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         child<QAction>(&w, "MenuServidor11")->trigger(); // Marbella, 60
         child<QLineEdit>(w.configuracion(), "TxtF1")->setText(QStringLiteral("hola "));
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
@@ -604,6 +605,7 @@ private Q_SLOTS:
     void emptyPhraseKeepsTheCaret() {
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         QTest::keyClicks(msg, QStringLiteral("abc"));
         QTest::keyClick(msg, Qt::Key_Left);
@@ -615,6 +617,7 @@ private Q_SLOTS:
     void debugChord() {
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         QTest::keyClicks(msg, QStringLiteral("hola"));
         QVERIFY(!w.engine().DebugTrace);
@@ -660,6 +663,7 @@ private Q_SLOTS:
         QFETCH(QStringList, revealed);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         auto* menu = child<QMenu>(&w, "MenuServidores");
         QStringList hiddenBefore;
         for (QAction* a : menu->actions()) {
@@ -685,6 +689,7 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         TempDataDir dir;
         TestWindow w(dir.path());
+        w.tray = false;
         w.answer = yes;
         w.engine().view.sent = 4;
         w.engine().view.notSent = 2;

@@ -7,6 +7,7 @@
 #include "scriptedfrontend.h"
 #include "settings/settingsfile.h"
 #include "settings/systemproxy.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -79,18 +80,6 @@ struct Rig {
     }
     static int row(const char* service) { return AccountRowOf(QString::fromLatin1(service)); }
 };
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QColor centreColour(QWidget* w) {
     return w->grab().toImage().pixelColor(w->rect().center());
@@ -569,7 +558,7 @@ private Q_SLOTS:
         rig.dlg->applyColors(0x00FF00, 0xFFFFFF);
         const QColor green(0, 255, 0);
         for (const char* name : {"TxtF1", "TxtUsuario", "ComboServer", "ComboHost", "ListAbr", "TxtSonidoEnviado"})
-            QVERIFY2(rig.find<QWidget>(name)->palette().color(QPalette::Base) == green, name);
+            QVERIFY2(rig.find<QWidget>(name)->palette().color(QPalette::Active, QPalette::Base) == green, name);
         QCOMPARE(rig.edit("TxtF1")->palette().color(QPalette::Text), QColor(Qt::white));
         for (const char* name : {"CheckFrente", "BotonAnadir", "ServerInfo"})
             QVERIFY2(rig.find<QWidget>(name)->palette().color(QPalette::Base) != green, name);
@@ -725,6 +714,17 @@ private Q_SLOTS:
         QVERIFY(rig.edit("TxtAbreviada")->text().isEmpty());
         QVERIFY(!rig.button("BotonModificar")->isEnabled());
         QVERIFY(!rig.button("BotonBorrar")->isEnabled());
+    }
+
+    // A line without "--->" has an empty word: selecting it shows nothing, not the whole line.
+    void selectingALineWithoutTheSeparator() {
+        Rig rig;
+        rig.dlg->setAbbreviationLines({"a--->1", "suelta"});
+        rig.find<QListWidget>("ListAbr")->setCurrentRow(1);
+        QVERIFY(rig.edit("TxtSinAbreviar")->text().isEmpty());
+        QVERIFY(rig.edit("TxtAbreviada")->text().isEmpty());
+        rig.find<QListWidget>("ListAbr")->setCurrentRow(0);
+        QCOMPARE(rig.edit("TxtSinAbreviar")->text(), QStringLiteral("a"));
     }
 
     void deletingTheBottomLineSelectsNothing() {

@@ -121,10 +121,12 @@ private Q_SLOTS:
         QVERIFY(main.isEnabled());
         QCOMPARE(closed.count(), 1);
 
-        // A second round works the same; closing a hidden window hands nothing back.
+        // A second round works the same, closed from the keyboard this time; closing a hidden window hands nothing
+        // back.
         w->showFor(&main);
         QVERIFY(!main.isEnabled());
-        w->close();
+        QTest::keyClick(memo(*w), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
         QVERIFY(main.isEnabled());
         QCOMPARE(closed.count(), 2);
         w->close();

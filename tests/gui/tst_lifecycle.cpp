@@ -5,10 +5,13 @@
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "gui/shell/dialogs.h"
 #include "gui/shell/tfrmsms.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,45 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-// The main window with its boxes, the notification area and program starts under the test's control.
-class TestWindow : public TFrmSms {
-public:
-    explicit TestWindow(const QString& dir) : TFrmSms(dir) {
-        trayAvailable = [this] { return tray; };
-        startProgram = [this](const QString& program, const QStringList& arguments) {
-            started.append({program, arguments});
-            return true;
-        };
-    }
-    // The recorders must outlive the end of the run, which the base destructor would reach too late.
-    ~TestWindow() override { FormDestroy(); }
-
-    bool tray = true;
-    QList<QPair<QString, QStringList>> started;
-    QList<bool> closes; // per close request: whether the window really closed
-
-    void messageBox(const QByteArray&, const QByteArray&, Icon) override {}
-    bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
-    void openConfiguration(int) override {}
-    bool openUrl(const QByteArray&) override { return true; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        TFrmSms::closeEvent(event);
-        closes.append(event->isAccepted());
-    }
-};
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -201,6 +165,40 @@ private Q_SLOTS:
         // The end of the run happens once, whoever asks for it again.
         w.FormDestroy();
         QCOMPARE(w.started.size(), 1);
+    }
+
+    // The end of the desktop session saves, but a cancelled log-off lets the program run on: later changes are saved
+    // at the real exit, which alone hands over to the downloaded copy.
+    void endOfSessionSavesAndLaterExitSavesAgain() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.engine().UpdateMode = true;
+        w.engine().view.sent = 3;
+        w.SaveAll();
+        QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 3"));
+        QVERIFY(w.started.isEmpty());
+        w.engine().view.sent = 4;
+        w.FormDestroy();
+        QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 4"));
+        QCOMPARE(w.started.size(), 1);
+    }
+
+    void aSaveThatFailsIsReportedNamingTheFile() {
+        TempDataDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.ini"))); // even root cannot write a file there
+        Dialogs::setScripted(true);
+        {
+            TestWindow w(dir.path());
+            w.engine().view.sent = 1;
+            w.FormDestroy();
+        }
+        const QList<Dialogs::Shown> shown = Dialogs::shown();
+        Dialogs::setScripted(false);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("No se pudo guardar config.ini")),
+                 qPrintable(shown.first().text));
+        QVERIFY(shown.first().text.contains(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
     }
 
     void noDownloadStartsNothing_data() {
@@ -402,6 +400,22 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
         QCOMPARE(w.isEnabled(), !disabled);
+    }
+
+    // Only a double click (or the menu's default item) brings the window back; a single click does nothing.
+    void trayClicks() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        QSystemTrayIcon* tray = w.trayIcon();
+        QVERIFY(tray);
+        Q_EMIT tray->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(!w.isVisible());
+        Q_EMIT tray->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(w.isVisible());
+        w.hide();
+        QCOMPARE(child<QMenu>(&w, "PopupTray")->defaultAction()->objectName(), QStringLiteral("PopupAbrir"));
+        child<QMenu>(&w, "PopupTray")->defaultAction()->trigger();
+        QVERIFY(w.isVisible());
     }
 };
 

@@ -4,7 +4,10 @@
 #include "gui/shell/tfrmsms.h"
 #include "simserver.h"
 #include "tempdatadir.h"
+#include "testwindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,28 +19,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-namespace {
-
-// The main window with its modal boxes answered by the test.
-class TestWindow : public TFrmSms {
-public:
-    using TFrmSms::TFrmSms;
-    struct Box {
-        QString text;
-        QString caption;
-        Icon icon;
-    };
-    QList<Box> boxes;
-    QList<int> configPages;
-    void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override {
-        boxes.append({Cp1252::toUnicode(text), Cp1252::toUnicode(caption), icon});
-    }
-    bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
-    void openConfiguration(int page) override { configPages.append(page); }
-    bool openUrl(const QByteArray&) override { return true; }
-};
-
-} // namespace
+namespace {} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -151,6 +133,50 @@ private Q_SLOTS:
         msg->clear();
         QTest::keyClicks(msg, QString(65, QLatin1Char('y')));
         QCOMPARE(msg->toPlainText().size(), 60);
+    }
+
+    // A paste that does not fit is cut at the limit, line breaks counting two and never split.
+    void pasteIsCutAtTheLimit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("fits") << QString(50, QLatin1Char('a')) << QStringLiteral("bcd")
+                              << QString(50, QLatin1Char('a')) + QStringLiteral("bcd");
+        QTest::newRow("cut") << QString(58, QLatin1Char('a')) << QStringLiteral("bcd")
+                             << QString(58, QLatin1Char('a')) + QStringLiteral("bc");
+        QTest::newRow("line break does not fit in one place")
+            << QString(59, QLatin1Char('a')) << QStringLiteral("\nb") << QString(59, QLatin1Char('a'));
+        QTest::newRow("full") << QString(60, QLatin1Char('a')) << QStringLiteral("b") << QString(60, QLatin1Char('a'));
+    }
+
+    void pasteIsCutAtTheLimit() {
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        child<QAction>(&w, "MenuServidor11")->trigger(); // Marbella, 60
+        auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
+        msg->setPlainText(before);
+        msg->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(pasted);
+        msg->paste();
+        QCOMPARE(msg->toPlainText(), after);
+    }
+
+    // A no-break space is sent as its own byte; Tab moves on to the next control instead of entering the text.
+    void noBreakSpaceAndTab() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
+        msg->setFocus();
+        QTest::keyClicks(msg, QStringLiteral("a\u00A0b"));
+        QTest::keyClick(msg, Qt::Key_Tab);
+        QCOMPARE(w.messageText(), QByteArray("a\xA0"
+                                             "b"));
+        QVERIFY(!msg->hasFocus());
     }
 
     void sendThroughTheSimulator() {

@@ -6,6 +6,8 @@
 #include "gui/shell/tfrmsms.h"
 #include "settings/inifile.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
+#include "testwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,17 +23,6 @@
 
 namespace {
 
-// The main window with its modal boxes answered by the test.
-class TestWindow : public TFrmSms {
-public:
-    using TFrmSms::TFrmSms;
-    QStringList boxes;
-    void messageBox(const QByteArray& text, const QByteArray&, Icon) override { boxes.append(Cp1252::toUnicode(text)); }
-    bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
-    void openConfiguration(int) override {}
-    bool openUrl(const QByteArray&) override { return true; }
-};
-
 // Types any text, as keyClicks only takes ASCII.
 void type(QWidget* w, const QString& text) {
     for (const QChar c : text) {
@@ -44,16 +35,6 @@ void type(QWidget* w, const QString& text) {
 void eraseAll(QLineEdit* edit) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 bool isNumericForm(const QByteArray& s) {

@@ -1,5 +1,6 @@
 #include "legacycipher.h"
 #include "protection/criptografia.h"
+#include "testfiles.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,13 +13,6 @@ QByteArray bytes(std::initializer_list<int> codes) {
     QByteArray out;
     for (const int c : codes)
         out.append(char(c));
-    return out;
-}
-
-QByteArray randomBytes(QRandomGenerator& rng, int length) {
-    QByteArray out(length, Qt::Uninitialized);
-    for (char& c : out)
-        c = char(rng.bounded(256));
     return out;
 }
 

@@ -1,24 +1,12 @@
 #include "settings/settingsfile.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestAbbreviationFile : public QObject {
     Q_OBJECT
@@ -82,7 +70,7 @@ private Q_SLOTS:
 
     void loadReadsLines() {
         TempDataDir dir;
-        writeFile(dir.file(QStringLiteral("Abreviaturas.ini")), "porque--->xq\nque--->k");
+        QVERIFY(writeFile(dir.file(QStringLiteral("Abreviaturas.ini")), "porque--->xq\nque--->k"));
         QList<QByteArray> lines;
         QVERIFY(LoadAbbreviationFile(dir.file(QStringLiteral("Abreviaturas.ini")), lines));
         QCOMPARE(lines, (QList<QByteArray>{"porque--->xq", "que--->k"}));
@@ -101,8 +89,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, written);
         TempDataDir dir;
         const QByteArray previous("que--->k\nsin flecha\r\n");
-        writeFile(dir.file(QStringLiteral("Abreviaturas.ini")), previous);
-        writeFile(dir.file(QStringLiteral("AbreviaturasBackup.ini")), "older backup");
+        QVERIFY(writeFile(dir.file(QStringLiteral("Abreviaturas.ini")), previous));
+        QVERIFY(writeFile(dir.file(QStringLiteral("AbreviaturasBackup.ini")), "older backup"));
 
         QVERIFY(SaveAbbreviationFile(dir.path(), lines, false, {"que--->k", "sin flecha"}));
         QVERIFY(QFile::exists(dir.file(QStringLiteral("Abreviaturas.ini"))));
@@ -121,7 +109,7 @@ private Q_SLOTS:
     void unloadedFileLeftAloneWhileUnchanged() {
         TempDataDir dir;
         const QString path = dir.file(QStringLiteral("Abreviaturas.ini"));
-        writeFile(path, "que--->k\r\n");
+        QVERIFY(writeFile(path, "que--->k\r\n"));
         QVERIFY(SaveAbbreviationFile(dir.path(), {}, true, {}));
         QCOMPARE(readFile(path), QByteArray("que--->k\r\n"));
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("AbreviaturasBackup.ini"))));

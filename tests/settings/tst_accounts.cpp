@@ -52,6 +52,7 @@ private Q_SLOTS:
 
     void altThreeWithMgm() {
         Rig rig;
+        const int messageChangesBefore = rig.fe.messageChanges;
         rig.engine.accounts.user(rig.row("MGM"), 3) = "usuario3";
         rig.engine.accounts.password(rig.row("MGM"), 3) = "clave3";
         rig.engine.PinchaMenuCuentas(2, true);
@@ -61,6 +62,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view.status, QByteArray("Cuenta (3) (usuario3) activada para el servidor MGM"));
         QCOMPARE(rig.engine.accounts.selected(rig.row("MGM")), 3);
         QCOMPARE(rig.engine.accounts.selectedUser(QStringLiteral("MGM")), QByteArray("usuario3"));
+        QVERIFY(rig.fe.messageChanges > messageChangesBefore); // the counter and abbreviations follow
         QVERIFY(rig.engine.timer1Active());
         rig.engine.Timer1Timer();
         QCOMPARE(rig.engine.view.status, SmsEngine::idleText());

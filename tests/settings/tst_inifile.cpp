@@ -2,6 +2,7 @@
 #include "base/cp1252.h"
 #include "settings/inifile.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,13 +34,6 @@ int modeOf(const QString& path) {
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
-}
-
-QByteArray randomBytes(QRandomGenerator& rng, int length) {
-    QByteArray out(length, Qt::Uninitialized);
-    for (char& c : out)
-        c = char(rng.bounded(256));
-    return out;
 }
 
 } // namespace

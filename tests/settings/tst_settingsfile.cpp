@@ -10,6 +10,7 @@
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +38,6 @@ bool survivesIni(const QByteArray& v) {
         return false;
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     return !blank(v.front()) && !blank(v.back()) && v.front() != '"' && v.front() != '\'';
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray crlf(const QByteArray& text) {
@@ -239,7 +229,7 @@ private Q_SLOTS:
         QByteArray file = "[" + section + "]\r\n";
         if (!value.isNull())
             file += key + "=" + value + "\r\n";
-        writeFile(dir.file(QStringLiteral("config.ini")), file);
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), file));
         Rig r;
         r.start(dir);
         const Options& o = r.engine.options;
@@ -287,7 +277,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(qint64, expected);
         TempDataDir dir;
-        writeFile(dir.file(QStringLiteral("config.ini")), "[" + section + "]\r\n" + key + "=" + value + "\r\n");
+        QVERIFY(
+            writeFile(dir.file(QStringLiteral("config.ini")), "[" + section + "]\r\n" + key + "=" + value + "\r\n"));
         Rig r;
         r.start(dir);
         const Options& o = r.engine.options;
@@ -320,7 +311,7 @@ private Q_SLOTS:
         QFETCH(int, top);
         QFETCH(int, left);
         TempDataDir dir;
-        writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines);
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines));
         Rig r;
         r.start(dir);
         QCOMPARE(r.engine.options.Top, top);
@@ -358,7 +349,8 @@ private Q_SLOTS:
 
     void historyStopsAtFirstGap() {
         TempDataDir dir;
-        writeFile(dir.file(QStringLiteral("config.ini")), "[telefH]\r\n0=600111222\r\n1=600333444\r\n3=600555666\r\n");
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")),
+                          "[telefH]\r\n0=600111222\r\n1=600333444\r\n3=600555666\r\n"));
         Rig r;
         r.start(dir);
         QCOMPARE(r.engine.RecipientHistory, (QList<QByteArray>{"600111222", "600333444"}));
@@ -460,8 +452,8 @@ private Q_SLOTS:
     void backupHoldsPreviousFile() {
         TempDataDir dir;
         const QByteArray previous("; hand-written\n[Usuario]\nTray = false\nDesconocida=1\n[Otra]\nx=y\n");
-        writeFile(dir.file(QStringLiteral("config.ini")), previous);
-        writeFile(dir.file(QStringLiteral("ConfigBackup.ini")), "older backup");
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), previous));
+        QVERIFY(writeFile(dir.file(QStringLiteral("ConfigBackup.ini")), "older backup"));
         Rig r;
         r.start(dir);
         QVERIFY(r.save(dir));
@@ -810,7 +802,7 @@ NoEnviados= 0
         QFETCH(bool, tray);
         QFETCH(int, phraseLength);
         TempDataDir dir;
-        writeFile(dir.file(QStringLiteral("config.ini")), bytes);
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), bytes));
         Rig r;
         r.start(dir);
         QVERIFY(!r.read.fileUnreadable);
@@ -851,7 +843,7 @@ NoEnviados= 0
         TempDataDir dir;
         const QByteArray content("[Usuario]\r\nTray=false\r\n");
         const QString path = dir.file(QStringLiteral("config.ini"));
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
         {
             QFile probe(path);
@@ -876,7 +868,7 @@ NoEnviados= 0
         TempDataDir dir;
         const QByteArray content =
             "[Encriptado]\r\nVersion=2\r\nValidacion=" + numeric(PasswordValidationText(), "secreto") + "\r\n";
-        writeFile(dir.file(QStringLiteral("config.ini")), content);
+        QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), content));
         IniFile ini;
         QVERIFY(ini.load(dir.file(QStringLiteral("config.ini"))));
         Rig r;

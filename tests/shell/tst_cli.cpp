@@ -9,6 +9,7 @@
 #include "shell/instancelock.h"
 #include "simserver.h"
 #include "tempdatadir.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -48,16 +49,6 @@ QByteArray protectedConfig(const QByteArray& programPassword) {
     return "[Encriptado]\r\nVersion=2\r\nValidacion=" +
            Criptografia::EncryptNumeric(PasswordValidationText(), true, programPassword) + "\r\nCripted=true\r\n" +
            mgmSection(kDemo, Criptografia::EncryptNumeric("demo", true, programPassword));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 IniFile readIni(const QString& path) {

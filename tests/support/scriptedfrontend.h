@@ -35,6 +35,8 @@ public:
     QByteArray recipientText() const override { return recipient; }
     QByteArray windowCaption() const override { return caption; }
     void stateChanged() override { ++stateChanges; }
+    int messageChanges = 0;
+    void runMessageChange() override { ++messageChanges; }
     void messageBox(const QByteArray& text, const QByteArray& cap, Icon icon) override {
         boxes.append({text, cap, icon});
     }

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
@@ -56,6 +57,14 @@ void TFrmHistorial::closeEvent(QCloseEvent* event) {
         m_mainWindow->setEnabled(true);
     m_mainWindow = nullptr;
     Q_EMIT closed();
+}
+
+void TFrmHistorial::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFrmHistorial::applyColors(unsigned back, unsigned text) {

@@ -28,6 +28,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Escape closes it
 
 private:
     std::unique_ptr<Ui::TFrmHistorial> ui;

@@ -415,9 +415,10 @@ void TFrmConfiguracion::ListAbrClick() {
         ui->TxtAbreviada->clear();
         return;
     }
+    // The fields show the pair as the table reads it: a line without "--->" has an empty word.
     const QString line = selected.first()->text();
     const int split = line.indexOf(kSeparator);
-    ui->TxtSinAbreviar->setText(split < 0 ? line : line.left(split));
+    ui->TxtSinAbreviar->setText(split < 0 ? QString() : line.left(split));
     ui->TxtAbreviada->setText(split < 0 ? QString() : line.mid(split + kSeparator.size()));
 }
 

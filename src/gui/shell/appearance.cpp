@@ -35,6 +35,9 @@ void paint(QWidget* w, unsigned background, unsigned text) {
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             p.setColor(group, role, toQColor(text));
     }
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xd4, 0xd0, 0xc8));
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     if (p != w->palette())
         w->setPalette(p);
     const QString bg = toQColor(background).name();
@@ -45,7 +48,10 @@ void paint(QWidget* w, unsigned background, unsigned text) {
         extra = QStringLiteral(" lineedit-password-character: 42;"); // "*" for each character
     if (qobject_cast<QLabel*>(w))
         extra = QStringLiteral(" border: 1px inset #808080;"); // the lowered bevel of the counter panels
-    QString sheet = QStringLiteral("%1 { background-color: %2; color: %3;%4 }").arg(cls, bg, fg, extra);
+    // A disabled control must look disabled whatever the scheme: the system's greyed face and text.
+    QString sheet = QStringLiteral("%1 { background-color: %2; color: %3;%4 } %1:disabled { background-color: "
+                                   "#d4d0c8; color: #808080; }")
+                        .arg(cls, bg, fg, extra);
     if (qobject_cast<QComboBox*>(w))
         sheet += QStringLiteral(" QComboBox QAbstractItemView { background-color: %1; color: %2; }").arg(bg, fg);
     if (w->styleSheet() != sheet) // every new style sheet re-polishes the control

@@ -8,20 +8,36 @@
 
 namespace {
 
-// Qt keeps paragraphs separated by U+2029 in the document; plain text gives "\n".
 QString crlf(QString text) {
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
+// A line break counts twice: the program sends it as CR LF.
+int len8(const QString& s) {
+    return int(s.size() + s.count(QLatin1Char('\n')) + s.count(QChar::ParagraphSeparator) +
+               s.count(QChar::LineSeparator));
+}
+
 } // namespace
 
+MessageEdit::MessageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+}
+
+QString MessageEdit::rawText() const {
+    // toPlainText() would turn a no-break space into a blank.
+    QString t = document()->toRawText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return t;
+}
+
 QByteArray MessageEdit::text8() const {
-    return Cp1252::fromUnicode(crlf(toPlainText()));
+    return Cp1252::fromUnicode(crlf(rawText()));
 }
 
 int MessageEdit::length8() const {
-    const QString t = toPlainText();
-    return int(t.size() + t.count(QLatin1Char('\n')));
+    return len8(rawText());
 }
 
 void MessageEdit::setText8(const QByteArray& text) {
@@ -49,13 +65,12 @@ void MessageEdit::setCaret8(int position) {
     setTextCursor(c);
 }
 
+int MessageEdit::room() const {
+    return m_maxLength - (length8() - len8(textCursor().selectedText()));
+}
+
 bool MessageEdit::fits(const QString& inserted) const {
-    if (m_maxLength <= 0)
-        return true;
-    const QTextCursor c = textCursor();
-    const QString selected = c.selectedText();
-    auto len8 = [](const QString& s) { return int(s.size() + s.count(QLatin1Char('\n')) + s.count(QChar(0x2029))); };
-    return length8() - len8(selected) + len8(inserted) <= m_maxLength;
+    return m_maxLength <= 0 || len8(inserted) <= room();
 }
 
 void MessageEdit::keyPressEvent(QKeyEvent* event) {
@@ -73,7 +88,25 @@ void MessageEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void MessageEdit::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText() && !fits(source->text()))
+    if (!source || !source->hasText() || fits(source->text())) {
+        QPlainTextEdit::insertFromMimeData(source);
         return;
-    QPlainTextEdit::insertFromMimeData(source);
+    }
+    // What does not fit is cut at the limit, never half a line break.
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    int left = room();
+    int keep = 0;
+    while (keep < text.size()) {
+        const int need = text.at(keep) == QLatin1Char('\n') ? 2 : 1;
+        if (need > left)
+            break;
+        left -= need;
+        ++keep;
+    }
+    if (keep == 0)
+        return;
+    QTextCursor c = textCursor();
+    c.insertText(text.left(keep));
+    setTextCursor(c);
 }

@@ -4,12 +4,12 @@
 #include <QPlainTextEdit>
 
 // The message field. It holds line breaks as one character while the program counts them as CR LF, so lengths
-// and caret positions are converted here. Typed or pasted text beyond the maximum is refused; text written by
-// the program is not cut.
+// and caret positions are converted here. Typed text beyond the maximum is refused and pasted text is cut at it,
+// as an edit control does; text written by the program is not cut. Tab moves the focus and never enters the text.
 class MessageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit MessageEdit(QWidget* parent = nullptr);
 
     void setMaxLength(int max) { m_maxLength = max; }
     int maxLength() const { return m_maxLength; }
@@ -30,6 +30,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The text as the document holds it (a no-break space stays one), with "\n" between lines.
+    QString rawText() const;
+    // How many characters, counted as the program counts them, may still be inserted in place of the selection.
+    int room() const;
     bool fits(const QString& inserted) const;
     int m_maxLength = 0;
 };

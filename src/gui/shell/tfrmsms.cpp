@@ -38,6 +38,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -249,7 +250,7 @@ void TFrmSms::buildTray() {
     m_popupTray->addAction(QStringLiteral("Salir"), this, &TFrmSms::MenuSalirClick);
     m_tray->setContextMenu(m_popupTray);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+        if (reason == QSystemTrayIcon::DoubleClick) // a single click does nothing; the menu opens on the other button
             PopupAbrirClick();
     });
     m_trayTimer = new QTimer(this);
@@ -404,6 +405,17 @@ void TFrmSms::FormDestroy() {
     m_destroyed = true;
     if (!accessGranted())
         return;
+    SaveAll();
+    // A completed update download ends the run with UpdateMode still set: hand over to the new program.
+    if (m_engine.UpdateMode) {
+        const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
+        startProgram(plan.program, plan.arguments);
+    }
+}
+
+void TFrmSms::SaveAll() {
+    if (!accessGranted())
+        return;
     if (isVisible()) {
         m_engine.options.Left = x();
         m_engine.options.Top = y();
@@ -414,12 +426,14 @@ void TFrmSms::FormDestroy() {
     for (const QString& l : m_config->abbreviationLines())
         lines << b(l);
     m_engine.profile.abbreviationLines = lines;
-    m_session.save();
-    // A completed update download ends the run with UpdateMode still set: hand over to the new program.
-    if (m_engine.UpdateMode) {
-        const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
-        startProgram(plan.program, plan.arguments);
-    }
+    const QStringList failed = m_session.save();
+    // Nothing of the run may be lost silently: say which file could not be written, and where.
+    for (const QString& file : failed)
+        Dialogs::message(nullptr,
+                         QStringLiteral("No se pudo guardar %1 en la carpeta %2. Los cambios de esta sesión en ese "
+                                        "fichero se han perdido.")
+                             .arg(file, QDir::toNativeSeparators(m_dataDir)),
+                         QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
 }
 
 TFrmSms::~TFrmSms() {
@@ -650,9 +664,21 @@ void TFrmSms::playSound(const QString& path) {
 }
 
 bool TFrmSms::openUrl(const QByteArray& url) {
-    const bool ok = QDesktopServices::openUrl(QUrl(u(url)));
+    // No address: the browser opens on an empty page of our own, a fresh private file kept for the run.
+    QUrl target(u(url));
+    if (url.isEmpty()) {
+        if (!m_blankPage) {
+            m_blankPage =
+                std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("TempHtm-XXXXXX.html")));
+            m_blankPage->open();
+            m_blankPage->close();
+        }
+        target = QUrl::fromLocalFile(m_blankPage->fileName());
+    }
+    const bool ok = QDesktopServices::openUrl(target);
     if (!ok)
-        QMessageBox::warning(this, QStringLiteral("Tarvelo"), QStringLiteral("Error al abrir el navegador!"));
+        Dialogs::message(this, QStringLiteral("Error al abrir el navegador!"), QStringLiteral("Tarvelo"),
+                         Dialogs::Icon::Warning);
     return ok;
 }
 

@@ -19,6 +19,7 @@ class TFrmHistorial;
 class QAudioOutput;
 class QMediaPlayer;
 class QMenu;
+class QTemporaryFile;
 class TFrmConfiguracion;
 class TFrmDebug;
 
@@ -38,8 +39,11 @@ public:
     Session& session() { return m_session; }
     Protection& protection() { return m_session.protection(); }
     bool accessGranted() const { return m_session.protection().AccessGranted; }
-    // The end of the run: saves everything when access was granted. Runs once.
+    // The end of the run: saves everything when access was granted and hands over to a downloaded update. Runs
+    // once.
     void FormDestroy();
+    // Saves everything now (the end of the desktop session), and can do so again later.
+    void SaveAll();
     TFrmConfiguracion* configuracion() const { return m_config; }
     QString dataDir() const { return m_dataDir; }
     static QByteArray normalTitle() { return SmsEngine::idleText(); }
@@ -49,6 +53,7 @@ public:
     QByteArray recipientText() const override;
     QByteArray windowCaption() const override;
     void stateChanged() override;
+    void runMessageChange() override { TxtMensajeChange(); }
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
@@ -126,6 +131,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
+    std::unique_ptr<QTemporaryFile> m_blankPage; // the empty page the browser opens without an address
     int m_trayFrame = 0;
     bool m_quitting = false;
     QMenu* m_popupBorrar = nullptr;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "base/cp1252.h"
+#include "gui/shell/tfrmsms.h"
+
+#include <QCloseEvent>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The main window for window tests: the engine's boxes and questions are recorded and answered by the test, the
+// configuration window and the browser are not opened, the notification area and program starts are under the
+// test's control, and the end of the run happens while the recorders still exist.
+class TestWindow : public TFrmSms {
+public:
+    explicit TestWindow(const QString& dir, ConnectionFactory factory = TcpConnectionFactory())
+        : TFrmSms(dir, std::move(factory)) {
+        trayAvailable = [this] { return tray; };
+        startProgram = [this](const QString& program, const QStringList& arguments) {
+            started.append({program, arguments});
+            return true;
+        };
+    }
+    ~TestWindow() override { FormDestroy(); }
+
+    struct Box {
+        QString text;
+        QString caption;
+        Icon icon;
+    };
+    QList<Box> boxes;                           // message boxes
+    QList<Box> questions;                       // yes/no questions
+    bool answer = true;                         // the answer to every question
+    QList<int> configPages;                     // the configuration window asked for on these pages
+    QList<QByteArray> urls;                     // pages asked to open
+    bool tray = true;                           // the desktop shows notification-area icons
+    QList<QPair<QString, QStringList>> started; // programs started
+    QList<bool> closes;                         // per close request: whether the window really closed
+
+    QStringList boxTexts() const {
+        QStringList texts;
+        for (const Box& b : boxes)
+            texts << b.text;
+        return texts;
+    }
+
+    void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override {
+        boxes.append({Cp1252::toUnicode(text), Cp1252::toUnicode(caption), icon});
+    }
+    bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override {
+        questions.append({Cp1252::toUnicode(text), Cp1252::toUnicode(caption), icon});
+        return answer;
+    }
+    void openConfiguration(int page) override { configPages.append(page); }
+    bool openUrl(const QByteArray& url) override {
+        urls.append(url);
+        return true;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        TFrmSms::closeEvent(event);
+        closes.append(event->isAccepted());
+    }
+};
