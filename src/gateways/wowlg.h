@@ -11,4 +11,8 @@ public:
 
     void EnviaWowlg(SendContext& c);
     void DesconectaWowlg(SendContext& c);
+
+private:
+    // The balance read keeps the status text the previous answer wrote.
+    QByteArray m_statusText;
 };
