@@ -1,7 +1,10 @@
 #include "allsites.h"
 
+#include "danetsite.h"
+#include "danupsite.h"
 #include "mgmsite.h"
 #include "simserver.h"
+#include "smsacsite.h"
 #include "soportesite.h"
 
 #include "settings/endpoints.h"
@@ -12,6 +15,9 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     auto host = [&](const char* section) { return endpoints.get(QString::fromLatin1(section)).host.toLower(); };
     // One line per site.
     server.addSite({host("MGM")}, std::make_unique<MgmSite>());
+    server.addSite({host("Danet")}, std::make_unique<DanetSite>());
+    server.addSite({host("SMS.ac")}, std::make_unique<SmsAcSite>());
+    server.addSite({host("DanUP")}, std::make_unique<DanupSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
 }
