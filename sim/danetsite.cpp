@@ -151,9 +151,14 @@ SimResponse DanetSite::send(const SimRequest& request) {
         QByteArray content = W("<h2>SMS gratis</h2>\r\n");
         if (a && a->longAnswer)
             content += news();
-        content += "<p><img src=\"/sms/img/" + picture + "\" alt=\"\"> <b>" + text + "</b></p>\r\n";
+        const QByteArray result = "<p><img src=\"/sms/img/" + picture + "\" alt=\"\"> <b>" + text + "</b></p>\r\n";
+        content += result;
         content += W("<p><a href=\"/sms/index.php\">Enviar otro SMS</a></p>\r\n");
-        return SimResponse::html(frame("SMS gratis", content));
+        SimResponse r = SimResponse::html(frame("SMS gratis", content));
+        // A slow page: the result comes in a second write, after the news.
+        if (a && a->longAnswer)
+            r.firstWrite = r.body.indexOf(result);
+        return r;
     };
     const int index = sessionAccount(request);
     if (index < 0)
