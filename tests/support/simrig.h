@@ -55,6 +55,9 @@ public:
         return run([this] { engine.BtnPuntosClick(); }, timeoutMs);
     }
 
+    // The last message box, or an empty one.
+    ScriptedFrontend::Box lastBox() const { return fe.boxes.isEmpty() ? ScriptedFrontend::Box{} : fe.boxes.last(); }
+
 private:
     template <typename Start> bool run(Start start, int timeoutMs) {
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
