@@ -56,7 +56,7 @@ QStringList DanupSite::demoAccounts() const {
                      .arg(Cp1252::toUnicode(a.user), Cp1252::toUnicode(a.password),
                           QString::fromUtf8(outcomeNote(a.outcome)));
     }
-    lines << QStringLiteral("DanUP: un usuario que no existe (la caja de error llega tarde)");
+    lines << QStringLiteral("DanUP: cualquier otro usuario / cualquier contraseña (la caja de error llega tarde)");
     return lines;
 }
 
