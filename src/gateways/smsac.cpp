@@ -52,8 +52,8 @@ void SmsAcGateway::EnviaSMSac(SendContext& c) {
         c.exchange(r, 5300, "Leyendo __VIEWSTATE...");
         break;
     case 4: {
-        // Path: the form target read from the frame page. The message goes as typed: a multipart part needs no
-        // escaping.
+        // Path: the form target read from the frame page. The message goes as typed, accents and line breaks
+        // included: the site reads the part as it stands.
         const QByteArray& viewState = r.Slot1;
         QByteArray& boundary = r.Slot2;
         boundary = QByteArray("--") + kMultipartBoundary;
