@@ -1,8 +1,11 @@
 #include "allsites.h"
 
+#include "danetsite.h"
+#include "danupsite.h"
 #include "mgmsite.h"
 #include "noxtrumsite.h"
 #include "simserver.h"
+#include "smsacsite.h"
 #include "soportesite.h"
 #include "wowlgsite.h"
 
@@ -16,6 +19,9 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     server.addSite({host("MGM")}, std::make_unique<MgmSite>());
     server.addSite({host("WOWLG"), host("WOWLGMiembros")}, std::make_unique<WowlgSite>());
     server.addSite({host("Noxtrum")}, std::make_unique<NoxtrumSite>());
+    server.addSite({host("Danet")}, std::make_unique<DanetSite>());
+    server.addSite({host("SMS.ac")}, std::make_unique<SmsAcSite>());
+    server.addSite({host("DanUP")}, std::make_unique<DanupSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
 }

@@ -17,6 +17,8 @@ constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
 constexpr qsizetype kMaxBodyBytes = 8 * 1024 * 1024;
 // A client that never completes its request is dropped after this long.
 constexpr int kIdleMs = 60 * 1000;
+// The pause before the second part of an answer that a site sends in two writes.
+constexpr int kSecondWriteMs = 300;
 
 const QString kMailSection = QStringLiteral("CorreoOrange");
 
@@ -352,6 +354,17 @@ void SimServer::answer(QTcpSocket* socket, const SimResponse& response, bool wit
     }
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (withBody && response.firstWrite >= 0 && response.firstWrite < response.body.size()) {
+        socket->write(out + response.body.left(response.firstWrite));
+        const QByteArray rest = response.body.mid(response.firstWrite);
+        QTimer::singleShot(kSecondWriteMs, socket, [socket, rest] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return; // the client stopped reading after the first part
+            socket->write(rest);
+            socket->disconnectFromHost();
+        });
+        return;
+    }
     if (withBody)
         out += response.body;
     // The socket buffers what the peer cannot take yet and closes once it is all written.

@@ -15,6 +15,9 @@ struct SimResponse {
     int status = 200;
     QList<QByteArray> headers; // whole lines without line end, e.g. "Set-Cookie: a=b; path=/"
     QByteArray body;
+    // Bytes of the body that go out with the head; the rest follows a moment later, as a slow site sends it.
+    // -1: everything at once.
+    qsizetype firstWrite = -1;
 
     // A Windows-1252 HTML page.
     static SimResponse html(const QByteArray& body, int status = 200);

@@ -13,6 +13,11 @@ bool proxyPort(const QByteArray& text, int& port) {
     return true;
 }
 
+bool isFullAddress(const QByteArray& path) {
+    const QByteArray lower = path.left(8).toLower();
+    return lower.startsWith("http://") || lower.startsWith("https://");
+}
+
 } // namespace
 
 BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& target) {
@@ -22,7 +27,9 @@ BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& 
             return BuildStatus::ProxyNotConfigured;
         target.host = proxy.host;
         target.port = port;
-        rec.Path = "http://" + rec.HostHeader + "/" + rec.Path.mid(1);
+        // A target that is already a full address (a redirect to one) is not prefixed again.
+        if (!isFullAddress(rec.Path))
+            rec.Path = "http://" + rec.HostHeader + "/" + rec.Path.mid(1);
     } else {
         target.host = rec.ConnectHost;
         target.port = rec.Port;

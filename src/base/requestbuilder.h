@@ -21,8 +21,8 @@ struct TcpTarget {
 enum class BuildStatus { Ok, ProxyNotConfigured };
 
 // Composes the request text of a record into rec.BuiltText and chooses the connection target: the service itself,
-// or the proxy with an absolute target. A proxy without host or with a port outside 1..65535 is not configured;
-// then nothing changes.
+// or the proxy with an absolute target (a path that is already a full address stays as it is). A proxy without host
+// or with a port outside 1..65535 is not configured; then nothing changes.
 BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& target);
 
 // The multipart boundary every multipart body uses.

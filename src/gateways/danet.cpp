@@ -1,5 +1,8 @@
 #include "danet.h"
 
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
+
 const ServiceDescriptor& DanetGateway::descriptor() const {
     static const ServiceDescriptor d = [] {
         ServiceDescriptor d;
@@ -18,7 +21,69 @@ const ServiceDescriptor& DanetGateway::descriptor() const {
     return d;
 }
 
-// Not built yet: the send stays open until "Parar".
-void DanetGateway::EnviaDanet(SendContext&) {}
+void DanetGateway::EnviaDanet(SendContext& c) {
+    SmsObject& r = record(c);
+    PointAt(r, c.endpointDirectory(), QStringLiteral("Danet"));
+    r.Version = " HTTP/1.1";
+    r.Referer.clear();
+    switch (c.step()) {
+    case 1:
+        // The site's form puts the password first.
+        r.Method = "POST ";
+        r.Path = "/login.php";
+        r.Cookie.clear();
+        r.Body = "usuari%5Fpassword=" + FormValue(c.accountPassword()) + "&usuari%5Fnom=" + FormValue(c.accountUser());
+        c.exchange(r, 0, "Haciendo login...");
+        break;
+    case 2:
+        r.Method = "POST ";
+        r.Path = "/sms/M-Direct.php";
+        r.Body = "numero=" + FormValue(c.recipient()) +
+                 "&lenSSig=0&lenLSig=0&lenSysSig=0&msgCL=99&mensaje=" + CadenaEscape(c.messageText(), false) +
+                 "&enviar.x=30&enviar.y=16";
+        c.exchange(r, 4850, "Enviando...");
+        break;
+    default:
+        r.Method = "GET ";
+        r.Path = "/sms/index.php";
+        r.Body.clear();
+        c.exchange(r, 8150, "Comprobando SMS restantes...");
+        break;
+    }
+}
 
-void DanetGateway::DesconectaDanet(SendContext&) {}
+void DanetGateway::DesconectaDanet(SendContext& c) {
+    SmsObject& r = record(c);
+    QByteArray& remaining = r.Slot1;
+    QByteArray& remainingText = r.Slot2;
+    const QByteArray& answer = c.answer();
+    switch (c.step()) {
+    case 1:
+        c.setProgress(50);
+        if (answer.contains("login=0")) {
+            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            return;
+        }
+        r.Cookie = ExtractCookies(answer);
+        c.setStep(c.pointsOnly() ? 3 : 2);
+        EnviaDanet(c);
+        return;
+    case 2:
+        // Only the first part of the page was read; the picture must be in it.
+        c.Enviado(answer.contains("ok_sms.gif"), false, QByteArray());
+        return;
+    default: {
+        remaining = TextBetween("Te quedan <font size=\"4\"><strong>", "<", answer).trimmed();
+        bool ok = false;
+        const int n = remaining.toInt(&ok, 10);
+        if (ok) {
+            remaining = QByteArray::number(n);
+            remainingText = "Te quedan " + remaining + " SMS en Danet";
+        } else {
+            remainingText = "Error al obtener SMS restantes. Consulta la web de Danet";
+        }
+        c.Enviado(true, false, "SOLOMENSAJE|" + remainingText);
+        return;
+    }
+    }
+}

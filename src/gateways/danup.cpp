@@ -1,5 +1,8 @@
 #include "danup.h"
 
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
+
 const ServiceDescriptor& DanupGateway::descriptor() const {
     static const ServiceDescriptor d = [] {
         ServiceDescriptor d;
@@ -19,7 +22,45 @@ const ServiceDescriptor& DanupGateway::descriptor() const {
     return d;
 }
 
-// Not built yet: the send stays open until "Parar".
-void DanupGateway::EnviaDanup(SendContext&) {}
+void DanupGateway::EnviaDanup(SendContext& c) {
+    SmsObject& r = record(c);
+    // The record is shared: nothing SMSya, SMS.ac or the update left in it may reach DanUP.
+    PointAt(r, c.endpointDirectory(), QStringLiteral("DanUP"));
+    r.Method = "POST ";
+    r.Version = " HTTP/1.1";
+    if (c.step() == 1) {
+        r.Path = "/areaper/login_accion.cfm";
+        r.Cookie.clear();
+        r.Referer.clear();
+        r.Body = "usuario=" + FormValue(c.accountUser()) + "&contrasena=" + FormValue(c.accountPassword());
+        // The first piece of the answer decides.
+        c.exchange(r, 1, "Haciendo login...");
+    } else {
+        r.Path = "/sms/sms.cfm";
+        r.Referer = EndpointRoot(c.endpointDirectory(), QStringLiteral("DanUP")) + "/sms/sms.cfm";
+        r.Body = "numero=" + FormValue(c.recipient()) + "&sms=" + CadenaEscape(c.messageText(), true);
+        c.exchange(r, 30000, "Enviando...");
+    }
+}
 
-void DanupGateway::DesconectaDanup(SendContext&) {}
+void DanupGateway::DesconectaDanup(SendContext& c) {
+    SmsObject& r = record(c);
+    const QByteArray& answer = c.answer();
+    if (c.step() == 1) {
+        c.setProgress(50);
+        if (answer.contains("showbox")) {
+            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            return;
+        }
+        r.Cookie = ExtractCookies(answer);
+        c.setStep(2);
+        EnviaDanup(c);
+        return;
+    }
+    if (answer.contains("enviado.gif"))
+        c.Enviado(true, false, QByteArray());
+    else if (answer.contains("agotados.gif"))
+        c.Enviado(false, false, W(" Los SMS se han agoatado. Inténtalo a las 12:00 o a las 20:00"));
+    else
+        c.Enviado(false, false, QByteArray());
+}

@@ -98,6 +98,13 @@ private Q_SLOTS:
         QTest::newRow("no credentials, path without slash loses its first character")
             << QByteArray("xindex.html") << QByteArray() << QByteArray()
             << QByteArray("GET http://www.example.sim/index.html HTTP/1.0") << QByteArray();
+        // A redirect that names a full address is already a proxy target.
+        QTest::newRow("full address is not prefixed again")
+            << QByteArray("http://www.example.sim/Result.aspx?id=7") << QByteArray() << QByteArray()
+            << QByteArray("GET http://www.example.sim/Result.aspx?id=7 HTTP/1.0") << QByteArray();
+        QTest::newRow("full address in capitals")
+            << QByteArray("HTTP://otro.example.sim/x") << QByteArray() << QByteArray()
+            << QByteArray("GET HTTP://otro.example.sim/x HTTP/1.0") << QByteArray();
     }
 
     void proxyMode() {

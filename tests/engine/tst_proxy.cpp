@@ -266,6 +266,40 @@ private Q_SLOTS:
         QCOMPARE(rig.upstream.connections, 0);
         QVERIFY(rig.upstream.requests.isEmpty());
     }
+
+    // SMS.ac's post may redirect to a full address: the proxy gets it as it stands, not prefixed a second time.
+    void fullAddressRedirectThroughTheProxy() {
+        SocketRig rig("SMS.ac", kUser, kPassword);
+        const QByteArray origin = "127.0.0.1:" + QByteArray::number(rig.server.port());
+        Endpoint e = rig.engine.endpoints.get(QStringLiteral("SMS.ac"));
+        e.host = origin; // a name the proxy can reach
+        rig.engine.endpoints.set(QStringLiteral("SMS.ac"), e);
+        rig.engine.options.UsarProxy = true;
+        rig.engine.options.ProxyHost = "127.0.0.1";
+        rig.engine.options.ProxyPort = QByteArray::number(m_proxy.port());
+        rig.engine.options.ProxyUser = kUser;
+        rig.engine.options.ProxyPass = kPassword;
+        const QByteArray full = "http://" + origin + "/SendSMS/SMSSent.aspx?id=9";
+        rig.server.enqueue(
+            "HTTP/1.0 302 Found\r\nSet-Cookie: .ASPXAUTH=A1; path=/\r\nLocation: /HomePage/Default.aspx\r\n"
+            "Content-Length: 0\r\n\r\n");
+        rig.server.enqueue(HttpAnswer("<iframe src=\"/SendSMS/divHomepage.aspx?uid=7\"></iframe>",
+                                      {"Set-Cookie: .ASPXAUTH=A2; path=/"}));
+        rig.server.enqueue(HttpAnswer("<form action=\"divHomepage.aspx?uid=7\"><input type=\"hidden\" "
+                                      "name=\"__VIEWSTATE\" value=\"dDw=\">"));
+        rig.server.enqueue("HTTP/1.0 302 Found\r\nLocation: " + full + "\r\nContent-Length: 0\r\n\r\n");
+        rig.server.enqueue(HttpAnswer("<p>Message Sent</p>"));
+        QVERIFY(rig.send("hola", "612345678", 20000));
+
+        QCOMPARE(requestLine(rig.engine.PendingRequest), "GET " + full + " HTTP/1.0");
+        QCOMPARE(rig.server.requests.size(), 5);
+        QCOMPARE(requestLine(rig.server.requests.at(3)), QByteArray("POST /SendSMS/divHomepage.aspx?uid=7 HTTP/1.0"));
+        QCOMPARE(headerValue(rig.server.requests.at(3), "Content-Type"),
+                 QByteArray("multipart/form-data; boundary=---------------------------265001916915724"));
+        QCOMPARE(requestLine(rig.server.requests.at(4)), QByteArray("GET /SendSMS/SMSSent.aspx?id=9 HTTP/1.0"));
+        QCOMPARE(headerValue(rig.server.requests.at(4), "Cookie"), QByteArray(".ASPXAUTH=A2"));
+        QCOMPARE(rig.engine.view.sent, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProxy)
