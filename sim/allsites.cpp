@@ -1,6 +1,7 @@
 #include "allsites.h"
 
 #include "mgmsite.h"
+#include "samsungsite.h"
 #include "simserver.h"
 #include "soportesite.h"
 
@@ -12,6 +13,9 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     auto host = [&](const char* section) { return endpoints.get(QString::fromLatin1(section)).host.toLower(); };
     // One line per site.
     server.addSite({host("MGM")}, std::make_unique<MgmSite>());
+    auto samsung = std::make_shared<SamsungSite::Club>(); // the two hosts share the members
+    server.addSite({host("Samsung")}, std::make_unique<SamsungSite>(SamsungSite::Host::Main, samsung));
+    server.addSite({host("SamsungComunidad")}, std::make_unique<SamsungSite>(SamsungSite::Host::Community, samsung));
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
 }
