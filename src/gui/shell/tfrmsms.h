@@ -21,6 +21,7 @@ class QMediaPlayer;
 class QMenu;
 class TFrmConfiguracion;
 class TFrmDebug;
+class TfrmAmena;
 
 namespace Ui {
 class TFrmSms;
@@ -121,6 +122,7 @@ private:
     Session m_session;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
+    TfrmAmena* m_amena = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
