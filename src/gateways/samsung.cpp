@@ -134,6 +134,8 @@ void SamsungGateway::EnviaSamsung(SendContext& c) {
             c.stop();
             return;
         }
+        if (c.step() != 4)
+            return; // stopped while the prompt was open
         sender = typed;
         options.SamsungRemite = typed;
     }
@@ -235,7 +237,10 @@ void SamsungGateway::askSchedule(SendContext& c) {
     QDate date = m_date.isValid() ? m_date : QDate::currentDate();
     QByteArray hour = m_hour;
     QByteArray minute = m_minute;
-    switch (c.frontend().askSchedule(date, hour, minute)) {
+    const Frontend::ScheduleAnswer answer = c.frontend().askSchedule(date, hour, minute);
+    if (c.step() != 4)
+        return; // stopped while the window was open
+    switch (answer) {
     case Frontend::ScheduleAnswer::Cancelled:
         c.stop();
         return;

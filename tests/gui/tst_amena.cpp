@@ -246,14 +246,17 @@ private Q_SLOTS:
     // asked for after it, the simulator receiving the message with its date.
     void fromTheMainWindow_data() {
         QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("stopFirst"); // the send is stopped while the window is open
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("Aceptar") << QByteArray("cmdAceptar") << true;
-        QTest::newRow("Enviar Ahora") << QByteArray("Button1") << true;
-        QTest::newRow("Cancelar") << QByteArray("Button2") << false;
+        QTest::newRow("Aceptar") << QByteArray("cmdAceptar") << false << true;
+        QTest::newRow("Enviar Ahora") << QByteArray("Button1") << false << true;
+        QTest::newRow("Cancelar") << QByteArray("Button2") << false << false;
+        QTest::newRow("stopped, then Aceptar") << QByteArray("cmdAceptar") << true << false;
     }
 
     void fromTheMainWindow() {
         QFETCH(QByteArray, button);
+        QFETCH(bool, stopFirst);
         QFETCH(bool, delivered);
         TempDataDir dir;
         SimServer sim;
@@ -281,6 +284,8 @@ private Q_SLOTS:
             child<QCalendarWidget>(window, "calendario")->setSelectedDate(day);
             child<QComboBox>(window, "combohora")->setCurrentText(QStringLiteral("09"));
             child<QComboBox>(window, "combomin")->setCurrentText(QStringLiteral("30"));
+            if (stopFirst)
+                w.engine().MenuParoClick();
             click(window, button.constData());
         });
         QTest::mouseClick(child<QPushButton>(&w, "BotonEnviar"), Qt::LeftButton);
