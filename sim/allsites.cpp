@@ -4,6 +4,7 @@
 #include "danupsite.h"
 #include "mgmsite.h"
 #include "noxtrumsite.h"
+#include "samsungsite.h"
 #include "simserver.h"
 #include "smsacsite.h"
 #include "soportesite.h"
@@ -22,6 +23,9 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     server.addSite({host("Danet")}, std::make_unique<DanetSite>());
     server.addSite({host("SMS.ac")}, std::make_unique<SmsAcSite>());
     server.addSite({host("DanUP")}, std::make_unique<DanupSite>());
+    auto samsung = std::make_shared<SamsungSite::Club>(); // the two hosts share the members
+    server.addSite({host("Samsung")}, std::make_unique<SamsungSite>(SamsungSite::Host::Main, samsung));
+    server.addSite({host("SamsungComunidad")}, std::make_unique<SamsungSite>(SamsungSite::Host::Community, samsung));
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
 }

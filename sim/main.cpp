@@ -110,8 +110,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     QObject::connect(&server, &SimServer::delivered, &app, [](const Delivery& d) {
-        printLine(QStringLiteral("ENTREGADO %1 %2: %3")
-                      .arg(d.service, Cp1252::toUnicode(d.number), oneLine(Cp1252::toUnicode(d.message))));
+        QString extra;
+        if (!d.sender.isEmpty())
+            extra += QStringLiteral(" (remitente %1)").arg(oneLine(Cp1252::toUnicode(d.sender)));
+        if (!d.when.isEmpty())
+            extra += QStringLiteral(" (programado para %1)").arg(Cp1252::toUnicode(d.when));
+        printLine(QStringLiteral("ENTREGADO %1 %2%3: %4")
+                      .arg(d.service, Cp1252::toUnicode(d.number), extra, oneLine(Cp1252::toUnicode(d.message))));
     });
 
     printLine(QStringLiteral("tarvelo-sim: HTTP 127.0.0.1:%1, SMTP 127.0.0.1:%2")

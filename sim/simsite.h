@@ -32,7 +32,9 @@ struct Delivery {
     QString service;
     QByteArray account;
     QByteArray number;
-    QByteArray message; // Windows-1252 bytes as the form carried them
+    QByteArray message;     // the text the recipient gets, in Windows-1252 bytes
+    QByteArray sender = {}; // the sender the form named; empty when the service takes none
+    QByteArray when = {};   // "dd/MM/yyyy HH:mm" of a scheduled message; empty when it goes at once
 };
 Q_DECLARE_METATYPE(Delivery)
 

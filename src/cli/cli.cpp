@@ -210,12 +210,24 @@ int RunCli(QCoreApplication& app) {
     const QByteArray storedAccount = row >= 0 ? engine.accounts.user(row, 0) : QByteArray();
     if (args.account > 0 && row >= 0)
         engine.accounts.setSelected(row, args.account);
-    if (!args.sender.isEmpty())
+    // --sender answers the sender prompt and --schedule the scheduled-send window, for this run only: the prompt
+    // is then not asked and the window always is. The sender itself is kept, as an accepted prompt keeps it.
+    const bool storedAskSender = engine.options.SamsungRemitente;
+    const bool storedSchedule = engine.options.SamsungProgramar;
+    if (!args.sender.isEmpty()) {
         engine.options.SamsungRemite = Cp1252::fromUnicode(args.sender);
+        engine.options.SamsungRemitente = false;
+    }
     if (!args.schedule.isEmpty()) {
         fe.schedule = QDateTime::fromString(args.schedule, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (!fe.schedule.isValid())
             return usage(QStringLiteral("Fecha no válida (DD/MM/AAAA HH:MM): %1").arg(args.schedule));
+        // What the window offers: a day from today to today + 60, minutes in steps of 5.
+        const QDate today = QDate::currentDate();
+        if (fe.schedule.date() < today || fe.schedule.date() > today.addDays(60) || fe.schedule.time().minute() % 5)
+            return usage(
+                QStringLiteral("Fecha no válida: un día de hoy a 60 días, minutos de 5 en 5: %1").arg(args.schedule));
+        engine.options.SamsungProgramar = true;
     }
 
     const bool points = args.command == QLatin1String("points");
@@ -265,6 +277,8 @@ int RunCli(QCoreApplication& app) {
         engine.accounts.user(row, 0) = storedAccount;
         engine.accounts.password(row, 0) = storedAccount;
     }
+    engine.options.SamsungRemitente = storedAskSender;
+    engine.options.SamsungProgramar = storedSchedule;
     const QStringList failed = session.save();
     for (const QString& file : failed)
         TerminalFrontend::err(

@@ -345,6 +345,39 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.deliveries().first().message, QByteArray("\xBFQu\xE9 tal? \xF1"));
     }
 
+    // --sender and --schedule answer Samsung's sender prompt and scheduled-send window, whatever the stored
+    // options say; the options stay as stored, the sender is kept.
+    void samsungSenderAndSchedule() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig("[Samsung]\r\nCuenta=1\r\nUsuario=demo\r\n" + kPasswordKey +
+                                "=demo\r\nRemitente=true\r\nProgramar=false\r\n"));
+        const QDate day = QDate::currentDate().addDays(5);
+        const QStringList args{QStringLiteral("send"), QStringLiteral("--service"), QStringLiteral("Samsung"),
+                               QStringLiteral("--to"), QStringLiteral("612345678"), QStringLiteral("--message"),
+                               QStringLiteral("Hola"), QStringLiteral("--sender"),  QStringLiteral("Ana Mª")};
+        const Run r =
+            run(rig, args + QStringList{QStringLiteral("--schedule"),
+                                        day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 09:30")});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out,
+                 QStringLiteral("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 110 puntos en Samsung\n"));
+        QCOMPARE(rig.sim.deliveries().size(), 1);
+        QCOMPARE(rig.sim.deliveries().first().sender, QByteArray("Ana M\xAA"));
+        QCOMPARE(rig.sim.deliveries().first().when, day.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + " 09:30");
+        const IniFile ini = readIni(rig.config());
+        QCOMPARE(ini.readString("Samsung", "Remite"), QByteArray("Ana M\xAA"));
+        QCOMPARE(ini.readString("Samsung", "Remitente"), QByteArray("true"));
+        QCOMPARE(ini.readString("Samsung", "Programar"), QByteArray("false"));
+
+        // A day the window does not offer is refused at the door.
+        const Run late = run(
+            rig, args + QStringList{QStringLiteral("--schedule"),
+                                    day.addDays(56).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 09:30")});
+        QVERIFY2(late.finished && late.exitCode == 2, qPrintable(describe(late)));
+        QCOMPARE(rig.sim.deliveries().size(), 1);
+    }
+
     // Runs refused at the door leave the settings file exactly as it was.
     void refusedAtTheDoorLeavesTheFileAlone_data() {
         QTest::addColumn<bool>("locked");

@@ -44,7 +44,14 @@ public:
         questions.append({text, cap, icon});
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    bool inputBox(const QByteArray&, const QByteArray&, QByteArray& value) override {
+    struct Input {
+        QByteArray caption;
+        QByteArray prompt;
+        QByteArray proposed;
+    };
+    QList<Input> inputBoxes; // every input box shown, with the text it proposed
+    bool inputBox(const QByteArray& cap, const QByteArray& prompt, QByteArray& value) override {
+        inputBoxes.append({cap, prompt, value});
         if (inputs.isEmpty())
             return false;
         value = inputs.takeFirst();
@@ -71,8 +78,10 @@ public:
     };
     QList<Schedule> schedules;
     int scheduleAsked = 0;
+    Schedule scheduleOffered; // what the last showing came in with
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override {
         ++scheduleAsked;
+        scheduleOffered = {ScheduleAnswer::Now, date, hour, minute};
         if (schedules.isEmpty())
             return ScheduleAnswer::Cancelled;
         const Schedule s = schedules.takeFirst();

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
+#include "gui/gateways/tfrmamena.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -230,6 +231,7 @@ void TFrmSms::createWindows() {
     connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
     connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
     connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
+    m_amena = new TfrmAmena(this);
     m_debug = new TFrmDebug(this);
     buildTray();
 }
@@ -621,8 +623,9 @@ Frontend::CodeAnswer TFrmSms::AskCode(const QImage& picture, bool reloadAllowed,
     return reloadAsked ? CodeAnswer::Reload : CodeAnswer::Cancelled;
 }
 
-Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate&, QByteArray&, QByteArray&) {
-    return ScheduleAnswer::Now;
+Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) {
+    // The window keeps its own last choice.
+    return m_amena ? m_amena->ask(date, hour, minute) : ScheduleAnswer::Cancelled;
 }
 
 void TFrmSms::showBrowser(const QByteArray&) {}

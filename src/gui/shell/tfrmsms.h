@@ -22,6 +22,7 @@ class QMenu;
 class QTemporaryFile;
 class TFrmConfiguracion;
 class TFrmDebug;
+class TfrmAmena;
 
 namespace Ui {
 class TFrmSms;
@@ -126,6 +127,7 @@ private:
     Session m_session;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
+    TfrmAmena* m_amena = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
