@@ -387,10 +387,13 @@ void SmsEngine::Desconectar() {
 }
 
 QByteArray SmsEngine::maskSecrets(QByteArray text) const {
-    // The trace shows requests as sent, but never the passwords in them.
-    const int proxyAuth = int(text.indexOf("Proxy-Authorization: Basic "));
-    if (proxyAuth >= 0) {
-        const int start = proxyAuth + 27;
+    // The trace shows requests as sent, but never the passwords in them, nor their Base64 in a Basic login.
+    for (const QByteArray& header :
+         {QByteArray("\nProxy-Authorization: Basic "), QByteArray("\nAuthorization: Basic ")}) {
+        const int at = int(text.indexOf(header));
+        if (at < 0)
+            continue;
+        const int start = at + int(header.size());
         const int end = int(text.indexOf("\r\n", start));
         text.replace(start, (end < 0 ? int(text.size()) : end) - start, "****");
     }
