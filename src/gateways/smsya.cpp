@@ -73,8 +73,8 @@ void SmsYaGateway::EnviaSMSya(SendContext& c) {
         break;
     }
     c.exchange(r, 0, status);
-    // The request has been written out with the account; the record, shared with other services and the
-    // self-update, keeps no Authorization line for them.
+    // The request text holds the account now; the record, shared with other services and the self-update, keeps no
+    // Authorization line for them.
     r.ExtraHeader.clear();
 }
 
