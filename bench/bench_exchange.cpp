@@ -142,7 +142,7 @@ public:
     bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
     bool inputBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
     void showDebug(const QByteArray&) override {}
-    CodeAnswer AskCode(const QImage&, bool, QByteArray&) override { return CodeAnswer::Cancelled; }
+    CodeAnswer AskCode(const QString&, bool, QByteArray&) override { return CodeAnswer::Cancelled; }
     ScheduleAnswer askSchedule(QDate&, QByteArray&, QByteArray&) override { return ScheduleAnswer::Now; }
     void showBrowser(const QByteArray&) override {}
     void openConfiguration(int) override {}

@@ -2,11 +2,13 @@
 
 #include "danetsite.h"
 #include "danupsite.h"
+#include "marbellasite.h"
 #include "mgmsite.h"
 #include "noxtrumsite.h"
 #include "samsungsite.h"
 #include "simserver.h"
 #include "smsacsite.h"
+#include "smsyasite.h"
 #include "soportesite.h"
 #include "wowlgsite.h"
 
@@ -26,6 +28,8 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     auto samsung = std::make_shared<SamsungSite::Club>(); // the two hosts share the members
     server.addSite({host("Samsung")}, std::make_unique<SamsungSite>(SamsungSite::Host::Main, samsung));
     server.addSite({host("SamsungComunidad")}, std::make_unique<SamsungSite>(SamsungSite::Host::Community, samsung));
+    server.addSite({host("SMSya")}, std::make_unique<SmsYaSite>());
+    server.addSite({host("Marbella")}, std::make_unique<MarbellaSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
 }

@@ -32,6 +32,8 @@ QByteArray reasonPhrase(int status) {
         return "Found";
     case 400:
         return "Bad Request";
+    case 401:
+        return "Authorization Required";
     case 403:
         return "Forbidden";
     case 404:

@@ -167,7 +167,6 @@ int RunCli(QCoreApplication& app) {
     TerminalFrontend fe;
     SmsEngine engine(fe, AllGateways());
     fe.engine = &engine;
-    fe.dataDir = dataDir;
     Session session(dataDir, engine);
 
     if (args.command == QLatin1String("services"))

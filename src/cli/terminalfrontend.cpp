@@ -90,13 +90,9 @@ void TerminalFrontend::showDebug(const QByteArray& text) {
     err(toLocal(text));
 }
 
-Frontend::CodeAnswer TerminalFrontend::AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) {
-    const QString path = QDir(dataDir).filePath(QStringLiteral("codigo.bmp"));
-    if (!picture.save(path, "BMP")) {
-        err(QStringLiteral("No se pudo guardar la imagen del código en %1").arg(path));
-        return CodeAnswer::Cancelled;
-    }
-    out(path);
+Frontend::CodeAnswer TerminalFrontend::AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) {
+    // The picture is already in the data folder; its name goes to standard output for whoever reads the code.
+    out(QDir::toNativeSeparators(picturePath));
     err(reloadAllowed ? QStringLiteral("Escriba el código de la imagen (línea vacía: otra imagen):")
                       : QStringLiteral("Escriba el código de la imagen:"));
     QString answer;

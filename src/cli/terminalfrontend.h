@@ -20,7 +20,6 @@ public:
     bool assumeYes = false;
     QDateTime schedule; // --schedule; invalid = send now
     SmsEngine* engine = nullptr;
-    QString dataDir;                 // where "codigo.bmp" is saved
     std::istream* input = &std::cin; // the answers to questions and picture codes
 
     struct Box {
@@ -37,7 +36,7 @@ public:
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
-    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
+    CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) override;
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
     void showBrowser(const QByteArray& serviceName) override;
     void openConfiguration(int page) override;

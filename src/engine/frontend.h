@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -31,9 +30,10 @@ public:
     virtual bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) = 0;
     // Modal: returns when the person closed it.
     virtual void showDebug(const QByteArray& text) = 0;
-    // The picture-code window: shows the picture and asks for the code in it. Reload asks for a new picture
-    // (only offered when reloadAllowed).
-    virtual CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) = 0;
+    // The picture-code window: shows the picture saved at picturePath ("codigo.bmp") and asks for the code in it.
+    // Reload asks for a new picture (only offered when reloadAllowed). code goes out as the code text the window
+    // keeps, whatever the answer.
+    virtual CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) = 0;
     // The scheduled-send window: a day from today to today + 60 and an hour and minute ("00".."23", "00".."55"),
     // or send now, or cancel. date, hour and minute come in as last chosen and go out as chosen.
     enum class ScheduleAnswer { Now, At, Cancelled };

@@ -1,5 +1,4 @@
 #include "cli/terminalfrontend.h"
-#include "tempdatadir.h"
 
 #include <QtTest>
 #include <sstream>
@@ -28,21 +27,12 @@ private Q_SLOTS:
         QFETCH(bool, reloadAllowed);
         QFETCH(int, answer);
         QFETCH(QByteArray, code);
-        TempDataDir dir;
         TerminalFrontend fe;
-        fe.dataDir = dir.path();
         std::istringstream in(typed.toStdString());
         fe.input = &in;
-        QImage picture(40, 12, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        picture.setPixel(3, 4, qRgb(10, 20, 30));
         QByteArray got;
-        QCOMPARE(int(fe.AskCode(picture, reloadAllowed, got)), answer);
+        QCOMPARE(int(fe.AskCode(QStringLiteral("/datos/codigo.bmp"), reloadAllowed, got)), answer);
         QCOMPARE(got, code);
-        // The picture is in the data folder as a real BMP.
-        const QImage saved(dir.file(QStringLiteral("codigo.bmp")), "BMP");
-        QCOMPARE(saved.size(), picture.size());
-        QCOMPARE(saved.pixel(3, 4), qRgb(10, 20, 30));
     }
 
     void questions() {

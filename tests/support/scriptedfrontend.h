@@ -3,8 +3,11 @@
 #include "engine/frontend.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // Records what the engine shows and answers its questions from a prepared list (Yes when the list is empty).
 class ScriptedFrontend : public Frontend {
@@ -58,11 +61,20 @@ public:
         return true;
     }
     void showDebug(const QByteArray& text) override { debugTexts.append(text); }
-    // Codes to answer with: an empty entry asks for a new picture; none left cancels.
+    // Codes to answer with: an empty entry asks for a new picture; none left cancels. Each picture is read from
+    // its file when it is asked about. askCode, when set, answers instead.
     QList<QByteArray> codes;
     QList<QImage> pictures;
-    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override {
+    QList<QString> picturePaths;
+    QList<bool> reloadsAllowed;
+    std::function<CodeAnswer(const QImage& picture, bool reloadAllowed, QByteArray& code)> askCode;
+    CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) override {
+        const QImage picture(picturePath);
         pictures.append(picture);
+        picturePaths.append(picturePath);
+        reloadsAllowed.append(reloadAllowed);
+        if (askCode)
+            return askCode(picture, reloadAllowed, code);
         if (codes.isEmpty())
             return CodeAnswer::Cancelled;
         code = codes.takeFirst();

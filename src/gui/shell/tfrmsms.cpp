@@ -8,6 +8,7 @@
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
 #include "gui/gateways/tfrmamena.h"
+#include "gui/gateways/tfrmcodigo.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -21,8 +22,6 @@
 #include <QAudioOutput>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,7 +41,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 
 // Resources compiled into the static windows library are registered by hand.
@@ -232,6 +230,7 @@ void TFrmSms::createWindows() {
     connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
     connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
     m_amena = new TfrmAmena(this);
+    m_codigo = new TFrmCodigo(this);
     m_debug = new TFrmDebug(this);
     buildTray();
 }
@@ -591,36 +590,15 @@ void TFrmSms::showDebug(const QByteArray& text) {
         m_debug->showTrace(u(text));
 }
 
-Frontend::CodeAnswer TFrmSms::AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) {
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Código"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* image = new QLabel(&dialog);
-    image->setPixmap(QPixmap::fromImage(picture));
-    auto* field = new QLineEdit(&dialog);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    QPushButton* reload =
-        reloadAllowed ? buttons->addButton(QStringLiteral("Otra imagen"), QDialogButtonBox::ActionRole) : nullptr;
-    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    layout->addWidget(new QLabel(QStringLiteral("Escribe el código de la imagen:"), &dialog));
-    layout->addWidget(image);
-    layout->addWidget(field);
-    layout->addWidget(buttons);
-    bool reloadAsked = false;
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (reload) {
-        connect(reload, &QPushButton::clicked, &dialog, [&] {
-            reloadAsked = true;
-            dialog.reject();
-        });
-    }
-    if (dialog.exec() == QDialog::Accepted && !field->text().isEmpty()) {
-        code = b(field->text());
+Frontend::CodeAnswer TFrmSms::AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) {
+    if (!m_codigo)
+        return CodeAnswer::Cancelled;
+    QString kept;
+    const QString result = m_codigo->AskCode(picturePath, reloadAllowed, kept);
+    code = b(kept);
+    if (result == QLatin1String("Aceptar"))
         return CodeAnswer::Entered;
-    }
-    return reloadAsked ? CodeAnswer::Reload : CodeAnswer::Cancelled;
+    return result == QLatin1String("Recargar") ? CodeAnswer::Reload : CodeAnswer::Cancelled;
 }
 
 Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) {

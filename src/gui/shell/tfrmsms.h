@@ -20,6 +20,7 @@ class QAudioOutput;
 class QMediaPlayer;
 class QMenu;
 class QTemporaryFile;
+class TFrmCodigo;
 class TFrmConfiguracion;
 class TFrmDebug;
 class TfrmAmena;
@@ -59,7 +60,7 @@ public:
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
-    CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
+    CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) override;
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
     void showBrowser(const QByteArray& serviceName) override;
     void openConfiguration(int page) override;
@@ -101,6 +102,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TfrmAdminPass* adminPass() const { return m_adminPass; }
     TFrmHistorial* historial() const { return m_historial; }
+    TFrmCodigo* codigo() const { return m_codigo; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,6 +128,7 @@ private:
     SmsEngine m_engine;
     Session m_session;
     TFrmConfiguracion* m_config = nullptr;
+    TFrmCodigo* m_codigo = nullptr;
     TFrmDebug* m_debug = nullptr;
     TfrmAmena* m_amena = nullptr;
     TFrmHistorial* m_historial = nullptr;
