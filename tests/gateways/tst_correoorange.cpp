@@ -1,8 +1,8 @@
 #include "gatewayrig.h"
 
 #include "base/cp1252.h"
+#include "engine/dialoguerunner.h"
 #include "gateways/correoorange.h"
-#include "orangemail.h"
 #include "simserver.h"
 
 #include <QFile>
@@ -237,6 +237,34 @@ private Q_SLOTS:
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
         QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
         QCOMPARE(rig.net.count(), 1);
+    }
+
+    // Lines that arrived before the server closed are still read, one per command.
+    void repliesAheadOfTheCommandsThenClose() {
+        MailRig rig;
+        rig.send("Hola", "655123456");
+        FakeConnection* c = rig.connection();
+        c->accept();
+        c->deliver(kAccepted.join("\r\n") + "\r\n");
+        c->peerClose();
+        QCOMPARE(rig.engine.Answer, kAccepted.join("\r\n") + "\r\n");
+        QVERIFY(c->written.endsWith(".\r\nQUIT\r\n"));
+        QCOMPARE(rig.engine.view.sent, 1);
+    }
+
+    // A line beyond the line reader's limit is split, not refused: its rest is the next reply.
+    void overlongLineIsSplit() {
+        MailRig rig;
+        rig.send("Hola", "655123456");
+        FakeConnection* c = rig.connection();
+        c->accept();
+        const QByteArray longGreeting = "220 " + QByteArray(20000, 'x');
+        const QByteArray bytes = longGreeting + "\r\n";
+        for (qsizetype at = 0; at < bytes.size(); at += 4096)
+            c->deliver(bytes.mid(at, 4096));
+        QCOMPARE(c->written, "HELO tarvelo\r\nMAIL FROM: <" + padded("Hola") + ">\r\n");
+        const int limit = DialogueRunner::kMaxLineLength;
+        QCOMPARE(rig.engine.Answer, longGreeting.left(limit) + "\r\n" + longGreeting.mid(limit) + "\r\n");
     }
 
     // The server's name, address, port, domain and HELO name all come from the endpoint directory.
