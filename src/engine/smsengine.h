@@ -165,11 +165,11 @@ private:
     Frontend& m_frontend;
     ConnectionFactory m_factory;
     std::unique_ptr<Connection> m_connection;
-    std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
-    quint64 m_exchangeId = 0;                   // each exchange gets a new id; stopping retires the current one
+    quint64 m_exchangeId = 0; // each exchange gets a new id; stopping retires the current one
     QByteArray m_guardHost;
     QByteArray m_tcpHost;
     int m_tcpPort = 0;
+    std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
     QTimer m_timer1;
     QTimer m_timerVel;
 };
