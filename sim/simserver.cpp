@@ -1,6 +1,7 @@
 #include "simserver.h"
 
 #include "allsites.h"
+#include "orangemail.h"
 
 #include "gateways/allgateways.h"
 #include "settings/endpoints.h"
@@ -179,7 +180,14 @@ SimServer::SimServer(QObject* parent) : QObject(parent) {
     connect(m_http, &QTcpServer::newConnection, this, &SimServer::acceptHttp);
     connect(m_smtp, &QTcpServer::newConnection, this, &SimServer::acceptSmtp);
 
-    AddAllSites(*this, SimEndpoints());
+    const EndpointDirectory endpoints = SimEndpoints();
+    AddAllSites(*this, endpoints);
+    const Endpoint mail = endpoints.get(kMailSection);
+    m_mail = new OrangeMail(mail.host, mail.domain, this);
+    connect(m_mail, &OrangeMail::delivered, this, [this](const Delivery& delivery) {
+        m_deliveries.append(delivery);
+        Q_EMIT delivered(delivery);
+    });
 }
 
 EndpointDirectory SimEndpoints() {
@@ -241,7 +249,7 @@ QStringList SimServer::demoAccounts() const {
     QStringList lines;
     for (const auto& s : m_sites)
         lines += s->demoAccounts();
-    return lines;
+    return lines + m_mail->demoAccounts();
 }
 
 bool SimServer::writeServersIni(const QString& dataDir) const {
@@ -375,20 +383,6 @@ void SimServer::answer(QTcpSocket* socket, const SimResponse& response, bool wit
 }
 
 void SimServer::acceptSmtp() {
-    const QByteArray host = SimEndpoints().get(kMailSection).host;
-    while (QTcpSocket* socket = m_smtp->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
-        // The mail gateway is not simulated yet: greet, then refuse the first command.
-        connect(socket, &QTcpSocket::readyRead, socket, [socket, host] {
-            socket->readAll();
-            if (socket->property("refused").toBool())
-                return;
-            socket->setProperty("refused", true);
-            socket->write("421 " + host + " Servicio no disponible, cerrando el canal\r\n");
-            socket->disconnectFromHost();
-        });
-        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
-        socket->write("220 " + host + " ESMTP tarvelo-sim\r\n");
-    }
+    while (QTcpSocket* socket = m_smtp->nextPendingConnection())
+        m_mail->accept(socket);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class EndpointDirectory;
+class OrangeMail;
 class QTcpServer;
 class QTcpSocket;
 
@@ -37,6 +38,7 @@ public:
     // Takes the site; it answers for each of the host names (compared without case).
     SimSite* addSite(const QList<QByteArray>& hosts, std::unique_ptr<SimSite> site);
     SimSite* site(const QByteArray& host) const;
+    OrangeMail& mail() const { return *m_mail; } // the mail gateway on the SMTP port
     QStringList demoAccounts() const;
 
     QList<Delivery> deliveries() const { return m_deliveries; }
@@ -62,6 +64,7 @@ private:
 
     QTcpServer* m_http = nullptr;
     QTcpServer* m_smtp = nullptr;
+    OrangeMail* m_mail = nullptr;
     QHash<QTcpSocket*, Connection> m_connections;
     std::vector<std::unique_ptr<SimSite>> m_sites;
     QHash<QByteArray, SimSite*> m_hosts;

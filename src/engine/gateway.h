@@ -58,6 +58,22 @@ struct ServiceDescriptor {
     bool revealedAlone = false;  // the only entry the SMS.ac chord reveals
 };
 
+// A line dialogue, as a mail server is spoken to: a direct connection (never through the proxy) and steps run in
+// order. Each reply line read goes into the answer without its line end, followed by CR LF.
+struct DialogueStep {
+    QByteArray write;     // written first, line ends included; empty: nothing
+    bool readLine = true; // then wait for one reply line before going on
+    int progress = -1;    // set once the step is done; -1 leaves it
+    QByteArray status;    // set once the step is done; empty leaves it
+};
+
+struct LineDialogue {
+    QByteArray host;        // the server's name: a failure reports " Error al conectar con " + host
+    QByteArray connectHost; // where to connect
+    int port = 0;
+    QList<DialogueStep> steps;
+};
+
 // What a gateway may see and do while a send runs.
 class SendContext {
 public:
@@ -81,6 +97,10 @@ public:
     // Builds the request, keeps it as the pending request, sets the read threshold and the status, and connects.
     // False when the build failed (the send has then been stopped).
     virtual bool exchange(SmsObject& rec, int readLimit, const QByteArray& status) = 0;
+    // Clears the answer, connects and runs the dialogue; each reply line waits up to the mail time-out. Any failure
+    // ends the send as a failed connection. After the last step the connection is closed and the answer goes to the
+    // service's answer function.
+    virtual void dialogue(const LineDialogue& d) = 0;
     virtual void setStatus(const QByteArray& text) = 0;
     virtual void setProgress(int percent) = 0;
     // The single outcome report of the send.

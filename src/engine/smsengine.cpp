@@ -296,8 +296,51 @@ bool SmsEngine::exchange(SmsObject& rec, int readLimit, const QByteArray& status
 
 void SmsEngine::connectGuarded(SmsObject& rec) {
     endExchange();
-    const quint64 id = m_exchangeId;
     m_guardHost = rec.HostHeader;
+    openConnection();
+}
+
+void SmsEngine::dialogue(const LineDialogue& d) {
+    endExchange();
+    const quint64 id = m_exchangeId;
+    m_guardHost = d.host;
+    m_tcpHost = d.connectHost;
+    m_tcpPort = d.port;
+    Answer.clear();
+    // Whatever the HTTP exchanges did before, each reply line gets the same time.
+    const int seconds = options.MailTimeoutSeconds > 0 ? qMin(options.MailTimeoutSeconds, 24 * 3600) : 30;
+    m_dialogue = std::make_unique<DialogueRunner>(d.steps, seconds * 1000);
+    DialogueRunner* run = m_dialogue.get();
+    connect(run, &DialogueRunner::writeRequested, this, [this, id](const QByteArray& bytes) {
+        if (id == m_exchangeId && m_connection)
+            m_connection->write(bytes);
+    });
+    connect(run, &DialogueRunner::replyRead, this, [this, id](const QByteArray& line) {
+        if (id == m_exchangeId)
+            Answer += line + "\r\n";
+    });
+    connect(run, &DialogueRunner::stepDone, this, [this, id](int progress, const QByteArray& status) {
+        if (id != m_exchangeId)
+            return;
+        if (progress >= 0)
+            setProgress(progress);
+        if (!status.isEmpty())
+            setStatus(status);
+    });
+    connect(run, &DialogueRunner::finished, this, [this, id] {
+        if (id != m_exchangeId)
+            return;
+        endExchange(); // closed after the last reply
+        AnswerHandled = false;
+        PendingRequest.clear();
+        Desconectar();
+    });
+    connect(run, &DialogueRunner::failed, this, [this, id] { onFailed(id); });
+    openConnection();
+}
+
+void SmsEngine::openConnection() {
+    const quint64 id = m_exchangeId;
     m_connection = m_factory();
     Connection* c = m_connection.get();
     connect(c, &Connection::connected, this, [this, id] { onConnected(id); });
@@ -313,6 +356,10 @@ void SmsEngine::connectGuarded(SmsObject& rec) {
 
 void SmsEngine::endExchange() {
     ++m_exchangeId; // whatever the old connection still says is dropped
+    if (m_dialogue) {
+        m_dialogue->stop();
+        m_dialogue.release()->deleteLater(); // it may be the caller
+    }
     if (m_connection) {
         m_connection->disconnect(this);
         m_connection->abort();
@@ -323,8 +370,10 @@ void SmsEngine::endExchange() {
 void SmsEngine::onConnected(quint64 id) {
     if (id != m_exchangeId || !m_connection)
         return;
-    if (const Gateway* g = m_gateways.find(ServiceName); g && g->descriptor().mail)
-        return; // the mail dialogue writes its own commands
+    if (m_dialogue) {
+        m_dialogue->start(); // the line dialogue writes its own commands
+        return;
+    }
     AnswerHandled = false;
     m_connection->write(PendingRequest);
     Answer.clear();
@@ -335,6 +384,10 @@ void SmsEngine::onConnected(quint64 id) {
 void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     if (id != m_exchangeId)
         return;
+    if (m_dialogue) {
+        m_dialogue->feed(chunk);
+        return;
+    }
     Answer += chunk;
     if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
         setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
@@ -345,6 +398,10 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
 void SmsEngine::onClosed(quint64 id) {
     if (id != m_exchangeId)
         return;
+    if (m_dialogue) {
+        m_dialogue->peerClosed();
+        return;
+    }
     if (Step == 2 && UpdateMode)
         m_timerVel.stop();
     endExchange();

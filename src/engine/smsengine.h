@@ -3,6 +3,7 @@
 #include "accounteditor.h"
 #include "catalogue.h"
 #include "connection.h"
+#include "dialoguerunner.h"
 #include "frontend.h"
 #include "gateway.h"
 
@@ -128,6 +129,7 @@ public:
     QString dataDir() const override { return DataDir; }
     SmsObject& sharedRecord() override { return Shared; }
     bool exchange(SmsObject& rec, int readLimit, const QByteArray& status) override;
+    void dialogue(const LineDialogue& d) override;
     void setStatus(const QByteArray& text) override;
     void setProgress(int percent) override;
     void stop() override { BotonPararClick(); }
@@ -147,6 +149,7 @@ private:
     void startService();
     bool checkAccount(const QString& service);
     void connectGuarded(SmsObject& rec);
+    void openConnection();
     void onConnected(quint64 id);
     void onReceived(quint64 id, const QByteArray& chunk);
     void onClosed(quint64 id);
@@ -166,6 +169,7 @@ private:
     QByteArray m_guardHost;
     QByteArray m_tcpHost;
     int m_tcpPort = 0;
+    std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
     QTimer m_timer1;
     QTimer m_timerVel;
 };

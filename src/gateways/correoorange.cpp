@@ -26,8 +26,38 @@ const ServiceDescriptor& CorreoOrangeGateway::descriptor() const {
     return d;
 }
 
-// Not built yet: the send stays open until "Parar".
-void CorreoOrangeGateway::Envia(SendContext&) {}
+QByteArray MailText(const QByteArray& message) {
+    QByteArray t = message.left(93);
+    for (char& ch : t) {
+        if (ch == ',')
+            ch = '.';
+        else if (ch == '\r' || ch == '\n' || ch == '<' || ch == '>')
+            ch = ' ';
+    }
+    return t.leftJustified(93, ' ') + '#';
+}
+
+// The message travels in the sender address; the body is a fixed line.
+void CorreoOrangeGateway::Envia(SendContext& c) {
+    const Endpoint server = c.endpointDirectory().get(QStringLiteral("CorreoOrange"));
+    const QByteArray t = MailText(c.messageText());
+    const QByteArray to = c.recipient() + "@" + server.domain;
+    LineDialogue d;
+    d.host = server.host;
+    d.connectHost = server.connectHost();
+    d.port = server.port;
+    d.steps = {
+        {{}, true, 20, "Enviando..."}, // the greeting
+        {"HELO " + server.helo + "\r\n"},
+        {"MAIL FROM: <" + t + ">\r\n", true, 40},
+        {"RCPT TO: <" + to + ">\r\n"},
+        {"DATA\r\n", true, 60},
+        {"To: " + to + "\r\nFrom:<" + t + ">\r\nSubject: SMS\r\n\r\nSMS enviado con Tarvelo\r\n", false, 80},
+        {".\r\n"},
+        {"QUIT\r\n", true, 100},
+    };
+    c.dialogue(d);
+}
 
 void CorreoOrangeGateway::Desconecta(SendContext& c) {
     switch (CheckMailAnswer(c.answer())) {

@@ -6,6 +6,10 @@
 enum class MailResult { Sent, UnknownAlias, NotSent };
 MailResult CheckMailAnswer(const QByteArray& answer);
 
+// The mail text T: 93 characters of the message, commas as full stops, padded with blanks, then "#". Line ends,
+// "<" and ">" become blanks, so the message can add no command or header to the mail.
+QByteArray MailText(const QByteArray& message);
+
 // Correo Orange: the operator's mail-to-SMS gateway, spoken to in SMTP; no account.
 class CorreoOrangeGateway : public Gateway {
 public:

@@ -14,6 +14,7 @@ struct Options {
     bool UsarProxy = false;      // "Usar Proxy"
     bool SaveLog = false;        // "Guardar SMS enviados"
     bool Autocompletar = true;   // "Autocompletar números de teléfono"
+    int MailTimeoutSeconds = 30; // how long each reply line of the mail server may take
 
     // Main window.
     int Top = 0;

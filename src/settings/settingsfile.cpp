@@ -117,6 +117,7 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
         o.Left = screen.width() / 2 - window.width() / 2;
     }
     o.Autocompletar = ini.readBool("Usuario", "Autocompletar", true);
+    o.MailTimeoutSeconds = ini.readInteger("Usuario", "TiempoEsperaCorreo", 30);
 
     profile.sent = counterValue(ini.readString("Estadisticas", "Enviados", "0"));
     profile.notSent = counterValue(ini.readString("Estadisticas", "NoEnviados", "0"));
@@ -268,6 +269,7 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
 
     if (!profile.server.isEmpty())
         ini.writeString("Usuario", "Server", profile.server);
+    ini.writeString("Usuario", "TiempoEsperaCorreo", QByteArray::number(o.MailTimeoutSeconds));
 
     for (int i = 0; i <= 8; ++i)
         ini.writeString("telefH", QByteArray::number(i),

@@ -1,7 +1,6 @@
 #include "base/cp1252.h"
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
-#include "gateways/correoorange.h"
 #include "probegateway.h"
 #include "scriptedfrontend.h"
 
@@ -204,24 +203,6 @@ private Q_SLOTS:
         c->refuse();
         QVERIFY(rig.fe.boxes.isEmpty());
         QCOMPARE(rig.engine.view.notSent, 0);
-    }
-
-    void mailResult_data() {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("result");
-        QTest::newRow("2.5.0") << QByteArray("220 hola\r\n250 2.5.0 Ok.\r\n") << int(MailResult::Sent);
-        QTest::newRow("queued") << QByteArray("250 Mail queued for delivery") << int(MailResult::Sent);
-        QTest::newRow("both texts: success wins")
-            << QByteArray("550 unknown or illegal alias\r\n250 Mail queued for delivery") << int(MailResult::Sent);
-        QTest::newRow("alias") << QByteArray("550 unknown or illegal alias") << int(MailResult::UnknownAlias);
-        QTest::newRow("other") << QByteArray("421 go away") << int(MailResult::NotSent);
-        QTest::newRow("empty") << QByteArray() << int(MailResult::NotSent);
-    }
-
-    void mailResult() {
-        QFETCH(QByteArray, answer);
-        QFETCH(int, result);
-        QCOMPARE(int(CheckMailAnswer(answer)), result);
     }
 
     void progressWithUnknownDownloadSizeStaysInRange() {

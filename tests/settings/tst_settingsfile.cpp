@@ -269,6 +269,9 @@ private Q_SLOTS:
         QTest::newRow("Log Width 700") << l << QByteArray("Width") << QByteArray("700") << 700LL;
         QTest::newRow("Log Top -5") << l << QByteArray("Top") << QByteArray("-5") << -5LL;
         QTest::newRow("Log Left 7") << l << QByteArray("Left") << QByteArray("7") << 7LL;
+        QTest::newRow("mail time-out 45") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("45") << 45LL;
+        QTest::newRow("mail time-out $10") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("$10") << 16LL;
+        QTest::newRow("mail time-out x") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("x") << 30LL;
     }
 
     void integers() {
@@ -289,6 +292,7 @@ private Q_SLOTS:
             {"Width", o.LogWidth},
             {"Top", o.LogTop},
             {"Left", o.LogLeft},
+            {"TiempoEsperaCorreo", o.MailTimeoutSeconds},
         };
         QVERIFY(seen.contains(key));
         QCOMPARE(seen.value(key), expected);
@@ -489,6 +493,7 @@ Log=true
 ColorFondo=65280
 ColorLetra=255
 Server=MenuServidor4
+TiempoEsperaCorreo=30
 
 [Log]
 Height=300

@@ -460,16 +460,82 @@ private Q_SLOTS:
         QCOMPARE(second.smtpPort(), quint16(0));
     }
 
-    void smtpGreeting() {
+    // The mail gateway, one command at a time: each command waits for its reply line.
+    void smtpSession_data() {
+        QTest::addColumn<QList<QByteArray>>("commands"); // data lines travel with their "." as one command
+        QTest::addColumn<QList<QByteArray>>("replies");  // the start of each reply line
+        QTest::addColumn<QByteArray>("delivered");       // the SMS text; empty: nothing delivered
+
+        const QByteArray t = QByteArray("Hola. que tal").leftJustified(93, ' ') + '#';
+        const QByteArray data =
+            "To: 655123456@orangemail.sim\r\nFrom:<" + t + ">\r\nSubject: SMS\r\n\r\n..SMS enviado\r\n.";
+        QTest::newRow("registered number") << QList<QByteArray>{"HELO tarvelo",
+                                                                "MAIL FROM: <" + t + ">",
+                                                                "RCPT TO: <655123456@orangemail.sim>",
+                                                                "DATA",
+                                                                data,
+                                                                "QUIT"}
+                                           << QList<QByteArray>{"250 correo.orange.sim",        "250 ", "250 ", "354 ",
+                                                                "250 Mail queued for delivery", "221 "}
+                                           << QByteArray("Hola. que tal");
+        QTest::newRow("unknown number")
+            << QList<QByteArray>{"HELO tarvelo", "MAIL FROM: <" + t + ">", "RCPT TO: <655000000@orangemail.sim>",
+                                 "DATA", "QUIT"}
+            << QList<QByteArray>{"250 ", "250 ", "550 5.1.1 <655000000@orangemail.sim>: unknown or illegal alias",
+                                 "503 ", "221 "}
+            << QByteArray();
+        QTest::newRow("registered number at another domain")
+            << QList<QByteArray>{"MAIL FROM:<x>", "RCPT TO:<655123456@otro.es>"}
+            << QList<QByteArray>{"250 ", "550 5.1.1 <655123456@otro.es>: unknown or illegal alias"} << QByteArray();
+        QTest::newRow("order and syntax")
+            << QList<QByteArray>{"RCPT TO:<655123456@orangemail.sim>",
+                                 "MAIL <x>",
+                                 "MAIL FROM:<x>",
+                                 "MAIL FROM:<y>",
+                                 "VRFY x",
+                                 "noop",
+                                 "RSET",
+                                 "DATA"}
+            << QList<QByteArray>{"503 ", "501 ", "250 ", "503 ", "500 ", "250 ", "250 ", "503 "} << QByteArray();
+        QTest::newRow("line too long") << QList<QByteArray>{QByteArray(5000, 'x')}
+                                       << QList<QByteArray>{"500 5.5.2 Line too long"} << QByteArray();
+    }
+
+    void smtpSession() {
+        QFETCH(QList<QByteArray>, commands);
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(QByteArray, delivered);
         QTcpSocket socket;
-        QByteArray answer;
-        connect(&socket, &QTcpSocket::readyRead, this, [&] { answer += socket.readAll(); });
+        QByteArray in;
+        connect(&socket, &QTcpSocket::readyRead, this, [&] { in += socket.readAll(); });
+        const auto nextLine = [&] {
+            if (!QTest::qWaitFor([&] { return in.contains("\r\n"); }, 5000))
+                return QByteArray("(nothing)");
+            const QByteArray line = in.left(in.indexOf("\r\n"));
+            in.remove(0, line.size() + 2);
+            return line;
+        };
         socket.connectToHost(QHostAddress::LocalHost, m_server->smtpPort());
-        QTRY_VERIFY(answer.endsWith("\r\n"));
-        QVERIFY(answer.startsWith("220 "));
-        socket.write("HELO tarvelo\r\n");
-        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(answer.contains("\r\n421 "));
+        QVERIFY(nextLine().startsWith("220 correo.orange.sim "));
+        for (int i = 0; i < commands.size(); ++i) {
+            socket.write(commands.at(i) + "\r\n");
+            const QByteArray reply = nextLine();
+            QVERIFY2(reply.startsWith(replies.at(i)), reply.constData());
+        }
+        if (commands.last() == "QUIT" || commands.last().size() > 4096)
+            QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(m_server->deliveries().size(), delivered.isEmpty() ? 0 : 1);
+        if (!delivered.isEmpty()) {
+            const Delivery d = m_server->deliveries().first();
+            QCOMPARE(d.service, QStringLiteral("Correo Orange"));
+            QCOMPARE(d.number, QByteArray("655123456"));
+            QCOMPARE(d.message, delivered);
+        }
+    }
+
+    void demoNumbersAreListed() {
+        const QStringList lines = m_server->demoAccounts();
+        QVERIFY(lines.contains(QStringLiteral("Correo Orange: 655123456 (registrado, sin cuenta)")));
     }
 };
 
