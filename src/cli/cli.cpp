@@ -265,6 +265,9 @@ int RunCli(QCoreApplication& app) {
         status = NotSent;
     else if (finished && engine.view.progress == 100)
         status = Sent; // an information message: the points
+    // The last box is the outcome; boxes shown on the way ("error2", the warnings) go to standard error first.
+    for (qsizetype i = 0; i + 1 < fe.boxes.size(); ++i)
+        TerminalFrontend::err(TerminalFrontend::toLocal(fe.boxes.at(i).text));
     const QByteArray text = fe.boxes.isEmpty() ? engine.view.status : fe.boxes.last().text;
     if (status == Refused)
         TerminalFrontend::err(TerminalFrontend::toLocal(text));

@@ -78,11 +78,15 @@ bool TerminalFrontend::askYesNo(const QByteArray& text, const QByteArray&, Icon)
 }
 
 bool TerminalFrontend::inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
+    // As in the window, the proposed text stands until something else is typed: an empty line keeps it.
     err(toLocal(caption) + QStringLiteral(": ") + toLocal(prompt));
+    if (!value.isEmpty())
+        err(QStringLiteral("[%1]").arg(toLocal(value)));
     QString answer;
     if (!readLine(answer, *input))
         return false;
-    value = Cp1252::fromUnicode(answer);
+    if (!answer.isEmpty())
+        value = Cp1252::fromUnicode(answer);
     return true;
 }
 

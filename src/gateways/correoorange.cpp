@@ -13,7 +13,7 @@ MailResult CheckMailAnswer(const QByteArray& answer) {
 }
 
 const ServiceDescriptor& CorreoOrangeGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Correo Orange";
         d.menuName = "MenuServidor10";
@@ -23,7 +23,7 @@ const ServiceDescriptor& CorreoOrangeGateway::descriptor() const {
         d.mail = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 QByteArray MailText(const QByteArray& message) {

@@ -4,7 +4,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& DanetGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Danet";
         d.menuName = "MenuServidor8";
@@ -18,7 +18,7 @@ const ServiceDescriptor& DanetGateway::descriptor() const {
         d.accountInfo = "10 SMS por registrarte. Requiere mail verdadero";
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 void DanetGateway::EnviaDanet(SendContext& c) {

@@ -4,7 +4,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& DanupGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "DanUP";
         d.menuName = "MenuServidor2";
@@ -19,7 +19,7 @@ const ServiceDescriptor& DanupGateway::descriptor() const {
         d.sharedRecord = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 void DanupGateway::EnviaDanup(SendContext& c) {

@@ -6,7 +6,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& MarbellaGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Marbella";
         d.menuName = "MenuServidor11";
@@ -21,7 +21,7 @@ const ServiceDescriptor& MarbellaGateway::descriptor() const {
         d.accountInfo = "3 SMS diarios\r\nNo admite correos \"gratuitos\": hotmail, yahoo, gmail...";
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& MgmGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "MGM";
         d.menuName = "MenuServidor4";
@@ -17,7 +17,7 @@ const ServiceDescriptor& MgmGateway::descriptor() const {
         d.accountInfo = "Requiere móvil verdadero";
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 void MgmGateway::EnviaMGM(SendContext& c) {

@@ -36,7 +36,7 @@ QByteArray twoDigits(int value) {
 } // namespace
 
 const ServiceDescriptor& SamsungGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Samsung";
         d.menuName = "MenuServidor3";
@@ -55,7 +55,7 @@ const ServiceDescriptor& SamsungGateway::descriptor() const {
                      {"MenuProgramarSamsung", "          Programar envío"}};
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 QByteArray SamsungGateway::loginPath(const EndpointDirectory& endpoints, const QByteArray& user,

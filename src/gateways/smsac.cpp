@@ -6,7 +6,7 @@
 #include "engine/frontend.h"
 
 const ServiceDescriptor& SmsAcGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "SMS.ac";
         d.menuName = "MenuServidor9";
@@ -21,7 +21,7 @@ const ServiceDescriptor& SmsAcGateway::descriptor() const {
         d.revealedAlone = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 void SmsAcGateway::EnviaSMSac(SendContext& c) {

@@ -6,7 +6,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& SmsYaGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "SMSya";
         d.menuName = "MenuServidor1";
@@ -21,7 +21,7 @@ const ServiceDescriptor& SmsYaGateway::descriptor() const {
         d.sharedRecord = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 namespace {

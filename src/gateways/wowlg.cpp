@@ -4,7 +4,7 @@
 #include "base/httpfunctions.h"
 
 const ServiceDescriptor& WowlgGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "WOWLG";
         d.menuName = "MenuServidor6";
@@ -19,7 +19,7 @@ const ServiceDescriptor& WowlgGateway::descriptor() const {
                         "registrarse. 1 punto de oro = 10 puntos de plata. Límite de 10 SMS mensuales.";
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 namespace {

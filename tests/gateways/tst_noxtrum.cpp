@@ -11,10 +11,7 @@ const QByteArray kHost = "www.noxtrum.sim";
 
 // A request to the site as the tables give it: the line, then what each step adds.
 HttpRequestText Request(const QByteArray& line) {
-    HttpRequestText r;
-    r.line = line;
-    r.host = kHost;
-    return r;
+    return HttpRequestText(line, kHost);
 }
 const QByteArray kRoot = "http://www.noxtrum.sim:8780";
 const QByteArray kUser = "34600111222";

@@ -68,10 +68,7 @@ QByteArray sendBody(const QByteArray& field, int length, const QByteArray& sende
 }
 
 HttpRequestText requestText(const QByteArray& line, const QByteArray& host) {
-    HttpRequestText t;
-    t.line = line;
-    t.host = host;
-    return t;
+    return HttpRequestText(line, host);
 }
 
 Endpoint endpoint(const QByteArray& host, const QByteArray& address, int port) {

@@ -10,10 +10,7 @@ const QByteArray kHost = "www.wowlg.sim";
 
 // A request to the site as the tables give it: the line, then what each step adds.
 HttpRequestText Request(const QByteArray& line) {
-    HttpRequestText r;
-    r.line = line;
-    r.host = kHost;
-    return r;
+    return HttpRequestText(line, kHost);
 }
 const QByteArray kRoot = "http://www.wowlg.sim:8780";
 

@@ -45,6 +45,20 @@ private Q_SLOTS:
         fe.assumeYes = true;
         QVERIFY(fe.askYesNo("?", "Tarvelo", Frontend::Icon::Question));
     }
+
+    // The proposed text stands on an empty line, as in the window's input box; end of input cancels.
+    void inputBoxKeepsTheProposal() {
+        TerminalFrontend fe;
+        std::istringstream in("\nOtro\n");
+        fe.input = &in;
+        QByteArray value = "Pepe";
+        QVERIFY(fe.inputBox("Remitente", "Escribe", value));
+        QCOMPARE(value, QByteArray("Pepe"));
+        QVERIFY(fe.inputBox("Remitente", "Escribe", value));
+        QCOMPARE(value, QByteArray("Otro"));
+        QVERIFY(!fe.inputBox("Remitente", "Escribe", value));
+        QCOMPARE(value, QByteArray("Otro"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTerminalFrontend)

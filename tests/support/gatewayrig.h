@@ -19,6 +19,9 @@ int AccountRows();
 // The bytes the program writes for one request, in the request builder's header order, so that a test can write
 // the design's table rows as they stand. The line is "METHOD path VERSION" without its line end.
 struct HttpRequestText {
+    HttpRequestText(QByteArray requestLine, QByteArray hostHeader, QByteArray extra = {})
+        : line(std::move(requestLine)), host(std::move(hostHeader)), extraHeader(std::move(extra)) {}
+
     QByteArray line;
     QByteArray host;
     QByteArray extraHeader; // a whole header line, e.g. "Authorization: Basic ..."

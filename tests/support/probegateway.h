@@ -11,7 +11,7 @@
 class ProbeGateway : public Gateway {
 public:
     const ServiceDescriptor& descriptor() const override {
-        static const ServiceDescriptor d = [] {
+        static const ServiceDescriptor kDescriptor = [] {
             ServiceDescriptor d;
             d.name = "Probe";
             d.menuName = "MenuProbe";
@@ -19,7 +19,7 @@ public:
             d.sharedRecord = true;
             return d;
         }();
-        return d;
+        return kDescriptor;
     }
     void Envia(SendContext& c) override {
         if (failBeforeConnect)
