@@ -16,6 +16,7 @@ class QTimer;
 class TfrmAdminPass;
 class TfrmPass;
 class TFrmHistorial;
+class TFrmLog;
 class QAudioOutput;
 class QMediaPlayer;
 class QMenu;
@@ -80,6 +81,7 @@ public:
     void MenuOnTopClick();
     void MenuHistorialClick();
     void MenuPassClick();
+    void MenuLogClick();
     void MenuCreditosClick();
     void AbrirWeb(const QByteArray& url);
     void CargarSkin1Click();
@@ -95,6 +97,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TfrmAdminPass* adminPass() const { return m_adminPass; }
     TFrmHistorial* historial() const { return m_historial; }
+    TFrmLog* logWindow() const { return m_log; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -123,6 +126,7 @@ private:
     TFrmDebug* m_debug = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
+    TFrmLog* m_log = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
