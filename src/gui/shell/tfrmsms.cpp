@@ -444,6 +444,7 @@ void TFrmSms::FormDestroy() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
+    delete m_log; // its list reads the engine's rows, which end before the child windows do
 }
 
 void TFrmSms::buildServersMenu() {
