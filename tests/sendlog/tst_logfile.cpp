@@ -163,6 +163,39 @@ private Q_SLOTS:
         QCOMPARE(log.rows().first().Mensaje, QByteArray("primera\rsegunda\n"));
     }
 
+    // The file is read in blocks of 64 KiB; lines across a block's end, a CR LF split between two blocks and a line
+    // longer than a block read as the whole text does.
+    void blocksReadAsTheWholeText_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const int block = 64 * 1024;
+        const QByteArray head = "6,3\r\n5,1,";
+        const auto filler = [&](int crAt) { return QByteArray(crAt - head.size(), 'x'); };
+        QTest::newRow("CR LF split between blocks") << head + filler(block - 1) + "\r\n0,1,600\r\n0,2,700\r\n";
+        QTest::newRow("CR LF ends the first block") << head + filler(block - 2) + "\r\n0,1,600\r\n";
+        QTest::newRow("a lone CR ends the first block") << head + filler(block - 1) + "\r0,1,600\n0,2,700";
+        QTest::newRow("LF at the start of the second block") << head + filler(block) + "\n0,1,600\r\n";
+        QTest::newRow("a line of three blocks") << head + QByteArray(3 * block + 17, 'm') + "\r\n0,2,700\r\n";
+        QTest::newRow("no ending after the last line") << QByteArray("6,2\r\n0,1,600\r\n5,1,fin");
+        QTest::newRow("a bad line in the second block") << head + filler(block + 10) + "\r\nmal\r\n";
+    }
+
+    void blocksReadAsTheWholeText() {
+        QFETCH(QByteArray, bytes);
+        TempDataDir dir;
+        QVERIFY(writeFile(logPath(dir), bytes));
+        SendLogModel whole;
+        const bool ok = ReadLogText(bytes, whole);
+        SendLogModel streamed;
+        const LogLoad load = LoadLogFile(dir.path(), NoPasswordKey(), streamed);
+        QCOMPARE(load.saveAllowed, ok);
+        if (!ok)
+            return;
+        QCOMPARE(streamed.rows().size(), whole.rows().size());
+        for (int c = 0; c < SendLogModel::kColumns; ++c)
+            QCOMPARE(column(streamed.rows(), c), column(whole.rows(), c));
+        QVERIFY(!whole.rows().first().Mensaje.isEmpty());
+    }
+
     // The list's older format, read when the file is not in the log format: no header row, an image index, and
     // column widths.
     void olderListFormat() {
