@@ -6,6 +6,7 @@
 #include "engine/session.h"
 #include "engine/smsengine.h"
 #include "gateways/allgateways.h"
+#include "sendlog/logexport.h"
 #include "shell/datafolder.h"
 #include "shell/instancelock.h"
 
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSize>
 
 #include <termios.h>
@@ -27,7 +29,8 @@ const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] services [--all]\n"
                       "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
                       "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
-                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]";
+                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]\n"
+                      "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -65,6 +68,7 @@ struct Args {
     bool yes = false;
     bool all = false;
     bool messageGiven = false;
+    QString exportPath;
 };
 
 int listServices(const SmsEngine& engine, bool all) {
@@ -81,6 +85,43 @@ int listServices(const SmsEngine& engine, bool all) {
                                   .arg(e.limit())
                                   .arg(TerminalFrontend::toLocal(operators), TerminalFrontend::toLocal(note)));
     }
+    return Sent;
+}
+
+// The log's rows in the file's order, one line each: six cells between TABs, line breaks and TABs inside a cell as
+// blanks.
+void printLog(const SendLogModel& log) {
+    for (const LogRow& row : log.rows()) {
+        QStringList cells;
+        for (int c = 0; c < SendLogModel::kColumns; ++c) {
+            QByteArray cell = row.cell(c);
+            cell.replace("\r\n", " ");
+            cell.replace('\r', ' ');
+            cell.replace('\n', ' ');
+            cell.replace('\t', ' ');
+            cells << TerminalFrontend::toLocal(cell);
+        }
+        TerminalFrontend::out(cells.join(QLatin1Char('\t')));
+    }
+}
+
+// --export: the format by the file's extension, through the same exports as the log window.
+int exportLog(const SendLogModel& log, const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (log.rows().isEmpty()) {
+        TerminalFrontend::err(QStringLiteral("El historial de envíos está vacío; no se ha creado ningún archivo."));
+        return NotSent;
+    }
+    QString failure;
+    if (suffix == QLatin1String("html"))
+        failure = ExportLogHtml(log, path);
+    else
+        failure = ExportLogOffice(log, suffix == QLatin1String("doc") ? OfficeFormat::Doc : OfficeFormat::Xls, path);
+    if (!failure.isEmpty()) {
+        TerminalFrontend::err(failure);
+        return NotSent;
+    }
+    TerminalFrontend::out(QStringLiteral("Historial exportado a %1").arg(QDir::toNativeSeparators(path)));
     return Sent;
 }
 
@@ -123,10 +164,13 @@ int RunCli(QCoreApplication& app) {
                                             QStringLiteral("FECHA"));
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas."));
     const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("services: también los ocultos."));
+    const QCommandLineOption exportOption(QStringLiteral("export"),
+                                          QStringLiteral("log: exporta a .html, .doc o .xls según la extensión."),
+                                          QStringLiteral("ARCHIVO"));
     for (const QCommandLineOption* o : {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption,
-                                        &senderOption, &scheduleOption, &yesOption, &allOption})
+                                        &senderOption, &scheduleOption, &yesOption, &allOption, &exportOption})
         parser.addOption(*o);
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send o points"));
+    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send, points o log"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
@@ -149,6 +193,7 @@ int RunCli(QCoreApplication& app) {
     args.schedule = parser.value(scheduleOption);
     args.yes = parser.isSet(yesOption);
     args.all = parser.isSet(allOption);
+    args.exportPath = parser.value(exportOption);
     if (parser.isSet(accountOption)) {
         bool ok = false;
         args.account = parser.value(accountOption).toInt(&ok);
@@ -156,8 +201,15 @@ int RunCli(QCoreApplication& app) {
             return usage(QStringLiteral("--account debe ser un número de 1 a 10"));
     }
     if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
-        args.command != QLatin1String("points"))
+        args.command != QLatin1String("points") && args.command != QLatin1String("log"))
         return usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
+    if (parser.isSet(exportOption)) {
+        if (args.command != QLatin1String("log"))
+            return usage(QStringLiteral("--export solo vale con log"));
+        const QString suffix = QFileInfo(args.exportPath).suffix().toLower();
+        if (suffix != QLatin1String("html") && suffix != QLatin1String("doc") && suffix != QLatin1String("xls"))
+            return usage(QStringLiteral("--export: el archivo debe acabar en .html, .doc o .xls"));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!args.dir.isEmpty())
@@ -172,8 +224,10 @@ int RunCli(QCoreApplication& app) {
     if (args.command == QLatin1String("services"))
         return listServices(engine, args.all);
 
+    // Reading the log leaves every file as it is, so the open program may keep the folder.
+    const bool logOnly = args.command == QLatin1String("log");
     InstanceLock lock(dataDir);
-    if (!lock.tryLock()) {
+    if (!logOnly && !lock.tryLock()) {
         TerminalFrontend::err(QStringLiteral("Tarvelo está abierto con la carpeta de datos %1; ciérrelo antes.")
                                   .arg(QDir::toNativeSeparators(dataDir)));
         return Refused;
@@ -191,6 +245,17 @@ int RunCli(QCoreApplication& app) {
     // No screen here: a window position that was never stored stays unstored.
     if (!session.protection().AccessGranted)
         return Refused;
+    if (!session.logMessage().isEmpty()) {
+        TerminalFrontend::err(session.logMessage());
+        if (logOnly)
+            return NotSent;
+    }
+    if (logOnly) {
+        if (!args.exportPath.isEmpty())
+            return exportLog(engine.sendLog, args.exportPath);
+        printLog(engine.sendLog);
+        return Sent;
+    }
 
     // The service, by its name as the menu shows it; hidden ones too, as after revealing them all.
     const int position = findService(engine, args.service);

@@ -2,6 +2,7 @@
 
 #include "smsengine.h"
 
+#include "sendlog/logfile.h"
 #include "settings/inifile.h"
 
 #include <QDir>
@@ -40,6 +41,10 @@ void Session::load(QSize screen, QSize window) {
     m_abbreviationsLoadFailed =
         !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), profile.abbreviationLines);
     m_abbreviationsAtStart = profile.abbreviationLines;
+    const LogLoad log = LoadLogFile(m_dataDir, m_protection.ProgramPassword, profile.sendLog);
+    profile.encryptLog = log.encrypted;
+    profile.LogSaveAllowed = log.saveAllowed;
+    m_logMessage = log.message;
     m_engine.applyProfile();
     m_engine.collectProfile();
     m_read.baseline = BuildSettingsFile(profile, m_protection, m_read);
@@ -56,5 +61,8 @@ QStringList Session::save() {
         failed << QStringLiteral("Abreviaturas.ini");
     if (!SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
+    if (!SaveLogFile(m_dataDir, profile.sendLog, profile.LogSaveAllowed, profile.encryptLog,
+                     m_protection.ProgramPassword))
+        failed << QStringLiteral("log.log");
     return failed;
 }

@@ -29,10 +29,12 @@ public:
     // The password prompt's check against config.ini as it is now.
     bool tryPassword(const QByteArray& typed);
 
-    // Stage 2, once access is granted: the settings and the abbreviation list into the engine's profile, which is
-    // then applied. screen and window centre a window that was never placed.
+    // Stage 2, once access is granted: the settings, the abbreviation list and the send log into the engine's
+    // profile, which is then applied. screen and window centre a window that was never placed.
     void load(QSize screen, QSize window);
     bool loaded() const { return m_loaded; }
+    // What to tell the user when log.log could not be read at load; empty when it could.
+    const QString& logMessage() const { return m_logMessage; }
 
     // The exit save (only when access was granted and the profile was loaded). Returns the names of the files
     // that could not be written; empty when everything was saved.
@@ -47,4 +49,5 @@ private:
     SettingsReadResult m_read;
     bool m_abbreviationsLoadFailed = false;
     QList<QByteArray> m_abbreviationsAtStart;
+    QString m_logMessage;
 };

@@ -3,8 +3,10 @@
 #include "base/cp1252.h"
 #include "base/httpfunctions.h"
 #include "base/requestbuilder.h"
+#include "sendlog/logrows.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QTime>
 #include <exception>
@@ -246,8 +248,9 @@ void SmsEngine::addLogRow() {
     const QByteArray message = m_frontend.messageText();
     LogRow row;
     row.Destinatario = Recipient;
-    row.Fecha = Cp1252::fromUnicode(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    row.Hora = Cp1252::fromUnicode(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+    const QDateTime now = QDateTime::currentDateTime();
+    row.Fecha = LogDateText(now.date());
+    row.Hora = LogTimeText(now.time());
     row.Caracteres = QByteArray::number(message.size()).rightJustified(3, '0');
     row.Server = view.panServer;
     row.Mensaje = message;

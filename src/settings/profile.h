@@ -22,4 +22,6 @@ struct Profile {
     QList<QByteArray> abbreviationLines; // "Abreviaturas.ini"
     ContactList contacts;                // the address book's names and numbers
     SendLogModel sendLog;                // the rows of the send log
+    bool encryptLog = false;             // "Encriptar log de envíos": taken from log.log at start, read at exit
+    bool LogSaveAllowed = true;          // clear when log.log could not be read: it is then left as it is
 };

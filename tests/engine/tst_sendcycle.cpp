@@ -237,7 +237,15 @@ private Q_SLOTS:
         QCOMPARE(row.Caracteres, count);
         QCOMPARE(row.Server, QByteArray("Probe"));
         QCOMPARE(row.Mensaje, message);
-        QVERIFY(!row.Fecha.isEmpty() && !row.Hora.isEmpty());
+        // The date as dd/MM/yyyy, the time as H:mm:ss.
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))
+                     .match(QString::fromLatin1(row.Fecha))
+                     .hasMatch(),
+                 row.Fecha.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("^(1?\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"))
+                     .match(QString::fromLatin1(row.Hora))
+                     .hasMatch(),
+                 row.Hora.constData());
     }
 
     void noLogWithoutTheOption() {

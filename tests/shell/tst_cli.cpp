@@ -408,6 +408,54 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("ConfigBackup.ini"))));
     }
 
+    // With "Guardar SMS enviados" on a send lands in the log; `log` lists it and `--export` writes it.
+    void logListsAndExports() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(demoConfig() + "[Usuario]\r\nLog=true\r\n"));
+        Run r = run(rig, sendArgs(QStringLiteral("Hola, qué tal")));
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+
+        r = run(rig, {QStringLiteral("log")});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QStringList cells = lines.first().split(QLatin1Char('\t'));
+        QCOMPARE(cells.size(), 6);
+        QCOMPARE(cells.at(0), QStringLiteral("612345678"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(cells.at(1)).hasMatch(),
+                 qPrintable(cells.at(1)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$")).match(cells.at(2)).hasMatch(),
+                 qPrintable(cells.at(2)));
+        QCOMPARE(cells.mid(3), QStringList({"013", "MGM", "Hola, qué tal"}));
+
+        const QString html = rig.dir.file(QStringLiteral("historial.html"));
+        r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), html});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        const QByteArray page = readFile(html);
+        QVERIFY(page.startsWith("<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
+        QVERIFY(page.contains("<td nowrap>Hola, qu\xE9 tal</td>\r\n"));
+
+        r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), rig.dir.file(QStringLiteral("a.txt"))});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(QStringLiteral(".html, .doc o .xls")), qPrintable(describe(r)));
+    }
+
+    // A damaged log: the message, status 1, and the file as it was.
+    void damagedLogIsReported() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(demoConfig()));
+        const QString log = rig.dir.file(QStringLiteral("log.log"));
+        QVERIFY(writeFile(log, "roto"));
+        const Run r = run(rig, {QStringLiteral("log")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral(" Restaura tu log de envíos de logbackup.log")),
+                 qPrintable(describe(r)));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readFile(log), QByteArray("roto"));
+    }
+
     // After the right program password the file stays protected by it.
     void programPasswordSurvivesTheRun() {
         Rig rig;

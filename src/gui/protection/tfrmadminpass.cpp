@@ -61,6 +61,10 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     connect(ui->RdbSinPass, &QRadioButton::clicked, this, &TfrmAdminPass::SinPass);
     connect(ui->CheckEncript, &QCheckBox::clicked, this,
             [this](bool checked) { m_protection.PasswordsEncrypted = checked; });
+    connect(ui->CheckLogEncript, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_encryptLog)
+            *m_encryptLog = checked;
+    });
     connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmAdminPass::BtnAceptarClick);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -71,13 +75,19 @@ bool TfrmAdminPass::encryptAddressBook() const {
     return ui->CheckAgEncript->isChecked();
 }
 bool TfrmAdminPass::encryptLog() const {
-    return ui->CheckLogEncript->isChecked();
+    return m_encryptLog ? *m_encryptLog : ui->CheckLogEncript->isChecked();
 }
 void TfrmAdminPass::setEncryptAddressBook(bool on) {
     ui->CheckAgEncript->setChecked(on);
 }
 void TfrmAdminPass::setEncryptLog(bool on) {
     ui->CheckLogEncript->setChecked(on);
+    if (m_encryptLog)
+        *m_encryptLog = on;
+}
+void TfrmAdminPass::bindEncryptLog(bool& choice) {
+    m_encryptLog = &choice;
+    ui->CheckLogEncript->setChecked(choice);
 }
 
 void TfrmAdminPass::showEvent(QShowEvent* event) {
@@ -117,6 +127,8 @@ void TfrmAdminPass::FormActivate() {
         SinPass();
     }
     ui->CheckEncript->setChecked(m_protection.PasswordsEncrypted);
+    if (m_encryptLog)
+        ui->CheckLogEncript->setChecked(*m_encryptLog);
 }
 
 void TfrmAdminPass::ConPass() {

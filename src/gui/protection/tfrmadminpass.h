@@ -29,6 +29,8 @@ public:
     bool encryptLog() const;
     void setEncryptAddressBook(bool on);
     void setEncryptLog(bool on);
+    // "Encriptar log de envíos" then shows and sets this choice (the profile's), which the log's writer reads.
+    void bindEncryptLog(bool& choice);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<Ui::TfrmAdminPass> ui;
     Protection& m_protection;
     bool m_awayInOwnDialog = false;
+    bool* m_encryptLog = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
+#include "gui/sendlog/tfrmlog.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "settings/inifile.h"
 #include "shell/updatehandover.h"
@@ -142,6 +143,8 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     connect(ui->MenuOnTop, &QAction::triggered, this, &TFrmSms::MenuOnTopClick);
     connect(ui->MenuHistorial, &QAction::triggered, this, &TFrmSms::MenuHistorialClick);
     connect(ui->MenuPass, &QAction::triggered, this, &TFrmSms::MenuPassClick);
+    ui->MenuArchivo->insertAction(ui->MenuSaveLog, ui->MenuLog); // "Ver historial de envíos" above its option
+    connect(ui->MenuLog, &QAction::triggered, this, &TFrmSms::MenuLogClick);
     connect(ui->MenuCreditos, &QAction::triggered, this, &TFrmSms::MenuCreditosClick);
     connect(ui->CargarSkin1, &QAction::triggered, this, &TFrmSms::CargarSkin1Click);
     connect(ui->CargarSkinpordefecto1, &QAction::triggered, this, [this] {
@@ -221,6 +224,17 @@ void TFrmSms::createWindows() {
     m_historial = new TFrmHistorial(this);
     connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
     m_adminPass = new TfrmAdminPass(protection(), this);
+    m_adminPass->bindEncryptLog(m_engine.profile.encryptLog);
+    m_log = new TFrmLog(m_engine.sendLog, m_engine.contacts, m_engine.options, this);
+    connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
+        setMessageText(message);
+        ui->txtTelef->setEditText(u(recipient));
+        if (ui->MenuAutocompletar->isChecked()) {
+            m_completionAllowed = true;
+            TxtTelefChange();
+        }
+    });
+    connect(&m_engine, &SmsEngine::sendFinished, m_log, &TFrmLog::rowsChanged);
     m_config = new TFrmConfiguracion(m_engine, this);
     connect(m_config, &TFrmConfiguracion::closed, this, [this] {
         rebuildAbbreviationTable();
@@ -308,6 +322,10 @@ void TFrmSms::MenuPassClick() {
     m_adminPass->exec();
 }
 
+void TFrmSms::MenuLogClick() {
+    m_log->exec();
+}
+
 void TFrmSms::MenuCreditosClick() {
     QMessageBox::information(
         this, QStringLiteral("Acerca de Tarvelo"),
@@ -335,6 +353,8 @@ void TFrmSms::CargarSkin1Click() {
 void TFrmSms::LeerConfig() {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     m_session.load(screen, size());
+    if (!m_session.logMessage().isEmpty())
+        Dialogs::message(this, m_session.logMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
     QStringList shown;
     for (const QByteArray& l : m_engine.profile.abbreviationLines)
         shown << u(l);
@@ -439,6 +459,7 @@ void TFrmSms::SaveAll() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
+    delete m_log; // its list reads the engine's rows, which end before the child windows do
 }
 
 void TFrmSms::buildServersMenu() {
@@ -844,5 +865,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
         m_config->applyColors(background, text);
     if (m_historial)
         m_historial->applyColors(background, text);
+    if (m_log)
+        m_log->applyColors(background, text);
     TxtMensajeChange();
 }

@@ -16,6 +16,7 @@ class QTimer;
 class TfrmAdminPass;
 class TfrmPass;
 class TFrmHistorial;
+class TFrmLog;
 class QAudioOutput;
 class QMediaPlayer;
 class QMenu;
@@ -87,6 +88,7 @@ public:
     void MenuOnTopClick();
     void MenuHistorialClick();
     void MenuPassClick();
+    void MenuLogClick();
     void MenuCreditosClick();
     void AbrirWeb(const QByteArray& url);
     void CargarSkin1Click();
@@ -103,6 +105,7 @@ public:
     TfrmAdminPass* adminPass() const { return m_adminPass; }
     TFrmHistorial* historial() const { return m_historial; }
     TFrmCodigo* codigo() const { return m_codigo; }
+    TFrmLog* logWindow() const { return m_log; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +136,7 @@ private:
     TfrmAmena* m_amena = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
+    TFrmLog* m_log = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
