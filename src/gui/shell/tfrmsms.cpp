@@ -570,6 +570,15 @@ bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByt
     return true;
 }
 
+bool TFrmSms::passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
+    QString typed;
+    if (!Dialogs::input(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this, u(caption),
+                        u(prompt), typed, true))
+        return false;
+    value = b(typed);
+    return true;
+}
+
 void TFrmSms::showDebug(const QByteArray& text) {
     if (m_debug)
         m_debug->showTrace(u(text));

@@ -52,6 +52,7 @@ public:
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
+    bool passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
     CodeAnswer AskCode(const QImage& picture, bool reloadAllowed, QByteArray& code) override;
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
