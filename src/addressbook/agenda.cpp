@@ -20,21 +20,26 @@ int CompareNames(const QByteArray& a, const QByteArray& b) {
     return QCollator(QLocale()).compare(Cp1252::toUnicode(a), Cp1252::toUnicode(b));
 }
 
-int AddSorted(AgendaRows& rows, AgendaRow row) {
+int SortedPosition(const AgendaRows& rows, const QByteArray& name) {
     const QCollator collator{QLocale()};
-    const QString name = Cp1252::toUnicode(row.Name);
+    const QString wanted = Cp1252::toUnicode(name);
     // Binary search for the first row whose name sorts after the new one.
     qsizetype low = 0;
     qsizetype high = rows.size();
     while (low < high) {
         const qsizetype mid = low + (high - low) / 2;
-        if (collator.compare(name, Cp1252::toUnicode(rows.at(mid).Name)) < 0)
+        if (collator.compare(wanted, Cp1252::toUnicode(rows.at(mid).Name)) < 0)
             high = mid;
         else
             low = mid + 1;
     }
-    rows.insert(low, std::move(row));
     return int(low);
+}
+
+int AddSorted(AgendaRows& rows, AgendaRow row) {
+    const int at = SortedPosition(rows, row.Name);
+    rows.insert(at, std::move(row));
+    return at;
 }
 
 void SortByName(AgendaRows& rows) {

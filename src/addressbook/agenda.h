@@ -25,7 +25,9 @@ namespace Agenda {
 AgendaRow MakeRow(const QByteArray& name, const QByteArray& number, const QByteArray& info);
 // Locale-aware order of two names; negative, zero or positive.
 int CompareNames(const QByteArray& a, const QByteArray& b);
-// Puts the row at its place in the name order, after the rows of an equal name; returns its index.
+// Where a row of this name goes in the name order: after the rows of an equal name.
+int SortedPosition(const AgendaRows& rows, const QByteArray& name);
+// Puts the row there; returns its index.
 int AddSorted(AgendaRows& rows, AgendaRow row);
 // Orders a book read from a file; rows of an equal name keep their order.
 void SortByName(AgendaRows& rows);

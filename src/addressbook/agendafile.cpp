@@ -213,6 +213,7 @@ AgendaAtStart LoadAgendaAtStart(const QByteArray& content, const QByteArray& pro
         // A book that does not open is no list of text lines; it stays as it is for a later try.
         if (!legacy && content.startsWith(kMagic)) {
             result.keep = true;
+            result.encrypted = content.size() > 3 && content.at(3) != 0;
             return result;
         }
         break;

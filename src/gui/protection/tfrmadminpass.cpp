@@ -61,20 +61,26 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     connect(ui->RdbSinPass, &QRadioButton::clicked, this, &TfrmAdminPass::SinPass);
     connect(ui->CheckEncript, &QCheckBox::clicked, this,
             [this](bool checked) { m_protection.PasswordsEncrypted = checked; });
+    connect(ui->CheckAgEncript, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_encryptAgenda)
+            *m_encryptAgenda = checked;
+    });
     connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmAdminPass::BtnAceptarClick);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmAdminPass::~TfrmAdminPass() = default;
 
-bool TfrmAdminPass::encryptAddressBook() const {
+void TfrmAdminPass::setAgendaChoice(bool* encryptAgenda) {
+    m_encryptAgenda = encryptAgenda;
+    if (m_encryptAgenda)
+        ui->CheckAgEncript->setChecked(*m_encryptAgenda);
+}
+bool TfrmAdminPass::encryptAgenda() const {
     return ui->CheckAgEncript->isChecked();
 }
 bool TfrmAdminPass::encryptLog() const {
     return ui->CheckLogEncript->isChecked();
-}
-void TfrmAdminPass::setEncryptAddressBook(bool on) {
-    ui->CheckAgEncript->setChecked(on);
 }
 void TfrmAdminPass::setEncryptLog(bool on) {
     ui->CheckLogEncript->setChecked(on);
@@ -117,6 +123,8 @@ void TfrmAdminPass::FormActivate() {
         SinPass();
     }
     ui->CheckEncript->setChecked(m_protection.PasswordsEncrypted);
+    if (m_encryptAgenda)
+        ui->CheckAgEncript->setChecked(*m_encryptAgenda);
 }
 
 void TfrmAdminPass::ConPass() {

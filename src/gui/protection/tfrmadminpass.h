@@ -24,10 +24,11 @@ public:
     // Asks for the current password before removing it. False or an empty answer means cancelled.
     std::function<bool(QString& answer)> askCurrentPassword;
 
-    // "Encriptar agenda" and "Encriptar log de envíos": read when those files are written at exit.
-    bool encryptAddressBook() const;
+    // "Encriptar agenda" shows and sets the profile's choice, which the address book's writer reads.
+    void setAgendaChoice(bool* encryptAgenda);
+    bool encryptAgenda() const;
+    // "Encriptar log de envíos": read when the log is written at exit.
     bool encryptLog() const;
-    void setEncryptAddressBook(bool on);
     void setEncryptLog(bool on);
 
 protected:
@@ -45,4 +46,5 @@ private:
     std::unique_ptr<Ui::TfrmAdminPass> ui;
     Protection& m_protection;
     bool m_awayInOwnDialog = false;
+    bool* m_encryptAgenda = nullptr;
 };

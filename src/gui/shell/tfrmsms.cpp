@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
+#include "gui/addressbook/tfrmagenda.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -113,6 +114,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->txtTelef->setCompleter(nullptr);
     ui->txtTelef->lineEdit()->installEventFilter(this);
     ui->txtTelef->installEventFilter(this);
+    ui->TxtMensaje->installEventFilter(this);
 
     auto* status = new QLabel(u(normalTitle()), ui->StatusBar);
     status->setObjectName(QStringLiteral("StatusPanel"));
@@ -221,6 +223,12 @@ void TFrmSms::createWindows() {
     m_historial = new TFrmHistorial(this);
     connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
     m_adminPass = new TfrmAdminPass(protection(), this);
+    m_adminPass->setAgendaChoice(&m_engine.profile.encryptAgenda);
+    m_agenda = new TFrmAgenda(m_engine, m_session, this);
+    connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
+    connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
+    connect(ui->MenuCargarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnAbrirAgClick);
+    connect(ui->MenuGuardarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnGuardarAgClick);
     m_config = new TFrmConfiguracion(m_engine, this);
     connect(m_config, &TFrmConfiguracion::closed, this, [this] {
         rebuildAbbreviationTable();
@@ -304,6 +312,25 @@ void TFrmSms::MenuHistorialClick() {
 
 void TFrmSms::MenuPassClick() {
     m_adminPass->exec();
+}
+
+void TFrmSms::MenuAgendaClick() {
+    m_agenda->exec();
+}
+
+void TFrmSms::TxtTelefDblClick() {
+    if (m_agenda)
+        MenuAgendaClick();
+}
+
+// A contact chosen in the address book: its bare number, then completed with its name.
+void TFrmSms::agendaNumberChosen(const QByteArray& number) {
+    const QSignalBlocker block(ui->txtTelef);
+    ui->txtTelef->setEditText(u(number));
+    m_completionAllowed = true;
+    TxtTelefChange();
+    ui->txtTelef->lineEdit()->deselect();
+    ui->TxtMensaje->setFocus();
 }
 
 void TFrmSms::MenuCreditosClick() {
@@ -794,6 +821,14 @@ bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
         m_engine.PanServerClick();
         return true;
     }
+    // Ctrl+A opens the address book from every field, before the fields take it for "select all".
+    if (event->type() == QEvent::ShortcutOverride &&
+        QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) == ui->MenuAgenda->shortcut())
+        return true;
+    if (watched == ui->txtTelef->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        TxtTelefDblClick();
+        return true;
+    }
     if ((watched == ui->txtTelef || watched == ui->txtTelef->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         TxtTelefKeyDown(key);
@@ -846,5 +881,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
         m_config->applyColors(background, text);
     if (m_historial)
         m_historial->applyColors(background, text);
+    if (m_agenda)
+        m_agenda->applyColors(background, text);
     TxtMensajeChange();
 }

@@ -21,6 +21,7 @@ class QMediaPlayer;
 class QMenu;
 class TFrmConfiguracion;
 class TFrmDebug;
+class TFrmAgenda;
 
 namespace Ui {
 class TFrmSms;
@@ -81,6 +82,8 @@ public:
     void MenuOnTopClick();
     void MenuHistorialClick();
     void MenuPassClick();
+    void MenuAgendaClick();
+    void TxtTelefDblClick();
     void MenuCreditosClick();
     void AbrirWeb(const QByteArray& url);
     void CargarSkin1Click();
@@ -96,6 +99,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TfrmAdminPass* adminPass() const { return m_adminPass; }
     TFrmHistorial* historial() const { return m_historial; }
+    TFrmAgenda* agenda() const { return m_agenda; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +119,7 @@ private:
     void syncHistory();
     void TxtTelefKeyDown(QKeyEvent* event);
     void setMessageText(const QByteArray& text);
+    void agendaNumberChosen(const QByteArray& number);
 
     std::unique_ptr<Ui::TFrmSms> ui;
     QString m_dataDir;
@@ -124,6 +129,7 @@ private:
     TFrmDebug* m_debug = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
+    TFrmAgenda* m_agenda = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
