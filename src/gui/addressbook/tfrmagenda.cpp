@@ -153,10 +153,16 @@ void TFrmAgenda::BtnAddAgClick() {
         Agenda::MakeRow(b(ui->TextNombreAg->text()), b(ui->TextTelefAg->text()), b(ui->TextInfo->text())));
 }
 
+void TFrmAgenda::removeRow(int row) {
+    m_model->removeAt(row);
+    // The list would otherwise select the row that moved into its place.
+    ui->LstAg->clearSelection();
+}
+
 void TFrmAgenda::BtnEditAgClick() {
     const int row = selectedRow();
     if (row >= 0) {
-        m_model->removeAt(row);
+        removeRow(row);
         BtnAddAgClick();
     }
     ui->BtnEditAg->setEnabled(false);
@@ -166,8 +172,7 @@ void TFrmAgenda::BtnDelAgClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    m_model->removeAt(row);
-    ui->LstAg->clearSelection();
+    removeRow(row);
     LstAgClick();
 }
 

@@ -47,6 +47,7 @@ protected:
 private:
     void FormClose();
     int selectedRow() const;
+    void removeRow(int row);
     QWidget* dialogParent();
     void setSelectionButtons(bool enabled);
 

@@ -77,7 +77,7 @@ void TfrmAdminPass::setAgendaChoice(bool* encryptAgenda) {
         ui->CheckAgEncript->setChecked(*m_encryptAgenda);
 }
 bool TfrmAdminPass::encryptAgenda() const {
-    return ui->CheckAgEncript->isChecked();
+    return m_encryptAgenda ? *m_encryptAgenda : ui->CheckAgEncript->isChecked();
 }
 bool TfrmAdminPass::encryptLog() const {
     return ui->CheckLogEncript->isChecked();
