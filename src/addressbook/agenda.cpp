@@ -16,10 +16,6 @@ AgendaRow MakeRow(const QByteArray& name, const QByteArray& number, const QByteA
     return AgendaRow{name, {number, info}};
 }
 
-int CompareNames(const QByteArray& a, const QByteArray& b) {
-    return QCollator(QLocale()).compare(Cp1252::toUnicode(a), Cp1252::toUnicode(b));
-}
-
 int SortedPosition(const AgendaRows& rows, const QByteArray& name) {
     const QCollator collator{QLocale()};
     const QString wanted = Cp1252::toUnicode(name);

@@ -23,8 +23,6 @@ namespace Agenda {
 
 // A row as the window adds it: the name and two sub-texts, the information possibly empty.
 AgendaRow MakeRow(const QByteArray& name, const QByteArray& number, const QByteArray& info);
-// Locale-aware order of two names; negative, zero or positive.
-int CompareNames(const QByteArray& a, const QByteArray& b);
 // Where a row of this name goes in the name order: after the rows of an equal name.
 int SortedPosition(const AgendaRows& rows, const QByteArray& name);
 // Puts the row there; returns its index.
