@@ -1,3 +1,5 @@
+// 100,000 contacts saved and loaded beside writing and reading the same bytes with the same file routines (an
+// atomic, flushed write; a whole-file read), so that the difference is the book format's own work.
 #include "addressbook/agendafile.h"
 #include "base/atomicfile.h"
 #include "base/cp1252.h"
