@@ -141,6 +141,7 @@ public:
     void messageBox(const QByteArray&, const QByteArray&, Icon) override {}
     bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
     bool inputBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
+    bool passwordBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
     void showDebug(const QByteArray&) override {}
     CodeAnswer AskCode(const QString&, bool, QByteArray&) override { return CodeAnswer::Cancelled; }
     ScheduleAnswer askSchedule(QDate&, QByteArray&, QByteArray&) override { return ScheduleAnswer::Now; }

@@ -2,6 +2,7 @@
 
 #include "terminalfrontend.h"
 
+#include "addressbook/contactfiles.h"
 #include "base/cp1252.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QSize>
 
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +30,8 @@ const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
                       "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
                       "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]\n"
-                      "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]";
+                      "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]\n"
+                      "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -41,19 +42,9 @@ int usage(const QString& problem = {}) {
 
 // The program password: without echo on a terminal, else the first line of standard input.
 bool readPassword(QString& password) {
-    if (isatty(STDIN_FILENO)) {
+    if (isatty(STDIN_FILENO))
         TerminalFrontend::err(QStringLiteral("Contraseña:"));
-        termios old{};
-        tcgetattr(STDIN_FILENO, &old);
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        const bool ok = TerminalFrontend::readRawLine(password);
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
-        TerminalFrontend::err(QString());
-        return ok;
-    }
-    return TerminalFrontend::readRawLine(password);
+    return TerminalFrontend::readSecretLine(password);
 }
 
 struct Args {
@@ -68,7 +59,8 @@ struct Args {
     bool yes = false;
     bool all = false;
     bool messageGiven = false;
-    QString exportPath;
+    QString exportFile;
+    QString importFile;
 };
 
 int listServices(const SmsEngine& engine, bool all) {
@@ -136,6 +128,60 @@ int findService(const SmsEngine& engine, const QString& name) {
     return -1;
 }
 
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Tabs and line breaks inside a field would break the listing's lines.
+QString listField(const QByteArray& text) {
+    QString field = TerminalFrontend::toLocal(text);
+    for (QChar& c : field) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return field;
+}
+
+// The address book: listed, exported or added to from a file of another program.
+int runContacts(Session& session, SmsEngine& engine, const Args& args) {
+    AgendaRows& book = engine.profile.agenda;
+    if (session.agendaKept()) {
+        TerminalFrontend::err(
+            QStringLiteral("No se pudo leer la agenda %1; se deja como está.").arg(nativePath(session.agendaPath())));
+        return NotSent;
+    }
+    if (!args.exportFile.isEmpty()) {
+        if (!ExportContacts(args.exportFile, book)) {
+            TerminalFrontend::err(QStringLiteral("No se pudo escribir %1").arg(nativePath(args.exportFile)));
+            return NotSent;
+        }
+        TerminalFrontend::out(
+            QStringLiteral("%1 contactos exportados a %2").arg(book.size()).arg(nativePath(args.exportFile)));
+        return Sent;
+    }
+    if (!args.importFile.isEmpty()) {
+        ContactImport imported;
+        if (!ImportContacts(args.importFile, imported)) {
+            TerminalFrontend::err(QStringLiteral("No se pudo leer %1").arg(nativePath(args.importFile)));
+            return NotSent;
+        }
+        for (AgendaRow& row : imported.rows)
+            Agenda::AddSorted(book, std::move(row));
+        if (!session.saveAgenda()) {
+            TerminalFrontend::err(QStringLiteral("No se pudo guardar %1").arg(nativePath(session.agendaPath())));
+            return NotSent;
+        }
+        TerminalFrontend::out(QStringLiteral("%1 contactos añadidos").arg(imported.rows.size()));
+        if (imported.skipped > 0)
+            TerminalFrontend::err(QStringLiteral("%1 sin número de teléfono, no añadidos").arg(imported.skipped));
+        return Sent;
+    }
+    for (const AgendaRow& row : book)
+        TerminalFrontend::out(listField(row.Name) + QLatin1Char('\t') + listField(row.number()) + QLatin1Char('\t') +
+                              listField(row.info()));
+    return Sent;
+}
+
 } // namespace
 
 int RunCli(QCoreApplication& app) {
@@ -165,12 +211,18 @@ int RunCli(QCoreApplication& app) {
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas."));
     const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("services: también los ocultos."));
     const QCommandLineOption exportOption(QStringLiteral("export"),
-                                          QStringLiteral("log: exporta a .html, .doc o .xls según la extensión."),
+                                          QStringLiteral("log: exporta a .html, .doc o .xls según la extensión; "
+                                                         "contacts: escribe la agenda en un archivo .vcf o .csv."),
                                           QStringLiteral("ARCHIVO"));
-    for (const QCommandLineOption* o : {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption,
-                                        &senderOption, &scheduleOption, &yesOption, &allOption, &exportOption})
+    const QCommandLineOption importOption(QStringLiteral("import"),
+                                          QStringLiteral("contacts: añade a la agenda los contactos de un archivo "
+                                                         ".vcf o .csv."),
+                                          QStringLiteral("ARCHIVO"));
+    for (const QCommandLineOption* o :
+         {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption, &senderOption, &scheduleOption,
+          &yesOption, &allOption, &exportOption, &importOption})
         parser.addOption(*o);
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send, points o log"));
+    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send, points, log o contacts"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
@@ -193,22 +245,33 @@ int RunCli(QCoreApplication& app) {
     args.schedule = parser.value(scheduleOption);
     args.yes = parser.isSet(yesOption);
     args.all = parser.isSet(allOption);
-    args.exportPath = parser.value(exportOption);
+    args.exportFile = parser.value(exportOption);
+    args.importFile = parser.value(importOption);
     if (parser.isSet(accountOption)) {
         bool ok = false;
         args.account = parser.value(accountOption).toInt(&ok);
         if (!ok || args.account < 1 || args.account > 10)
             return usage(QStringLiteral("--account debe ser un número de 1 a 10"));
     }
+    const bool contacts = args.command == QLatin1String("contacts");
     if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
-        args.command != QLatin1String("points") && args.command != QLatin1String("log"))
+        args.command != QLatin1String("points") && args.command != QLatin1String("log") && !contacts)
         return usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
-    if (parser.isSet(exportOption)) {
-        if (args.command != QLatin1String("log"))
-            return usage(QStringLiteral("--export solo vale con log"));
-        const QString suffix = QFileInfo(args.exportPath).suffix().toLower();
+    const bool logOnly = args.command == QLatin1String("log");
+    if (parser.isSet(importOption) && !contacts)
+        return usage(QStringLiteral("--import es de la orden contacts"));
+    if (parser.isSet(exportOption) && !contacts && !logOnly)
+        return usage(QStringLiteral("--export es de las órdenes log y contacts"));
+    if (parser.isSet(exportOption) && parser.isSet(importOption))
+        return usage(QStringLiteral("contacts: --export o --import, no los dos"));
+    if (logOnly && !args.exportFile.isEmpty()) {
+        const QString suffix = QFileInfo(args.exportFile).suffix().toLower();
         if (suffix != QLatin1String("html") && suffix != QLatin1String("doc") && suffix != QLatin1String("xls"))
             return usage(QStringLiteral("--export: el archivo debe acabar en .html, .doc o .xls"));
+    }
+    for (const QString& file : {args.exportFile, args.importFile}) {
+        if (contacts && !file.isEmpty() && ContactFileKindOf(file) == ContactFileKind::Unknown)
+            return usage(QStringLiteral("El archivo de contactos debe terminar en .vcf o .csv: %1").arg(file));
     }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -218,16 +281,17 @@ int RunCli(QCoreApplication& app) {
 
     TerminalFrontend fe;
     SmsEngine engine(fe, AllGateways());
-    fe.engine = &engine;
+    fe.engine = contacts ? nullptr : &engine; // the address book has no status texts to follow
     Session session(dataDir, engine);
 
     if (args.command == QLatin1String("services"))
         return listServices(engine, args.all);
 
-    // Reading the log leaves every file as it is, so the open program may keep the folder.
-    const bool logOnly = args.command == QLatin1String("log");
+    // Only what writes to the data folder waits for the open program to end: reading the log or the address book
+    // leaves every file as it is.
     InstanceLock lock(dataDir);
-    if (!logOnly && !lock.tryLock()) {
+    const bool readsOnly = logOnly || (contacts && args.importFile.isEmpty());
+    if (!readsOnly && !lock.tryLock()) {
         TerminalFrontend::err(QStringLiteral("Tarvelo está abierto con la carpeta de datos %1; ciérrelo antes.")
                                   .arg(QDir::toNativeSeparators(dataDir)));
         return Refused;
@@ -251,11 +315,13 @@ int RunCli(QCoreApplication& app) {
             return NotSent;
     }
     if (logOnly) {
-        if (!args.exportPath.isEmpty())
-            return exportLog(engine.sendLog, args.exportPath);
+        if (!args.exportFile.isEmpty())
+            return exportLog(engine.sendLog, args.exportFile);
         printLog(engine.sendLog);
         return Sent;
     }
+    if (contacts)
+        return runContacts(session, engine, args);
 
     // The service, by its name as the menu shows it; hidden ones too, as after revealing them all.
     const int position = findService(engine, args.service);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 QString TerminalFrontend::toLocal(const QByteArray& cp1252) {
     return Cp1252::toUnicode(cp1252);
@@ -46,6 +48,20 @@ bool TerminalFrontend::readLine(QString& line, std::istream& in) {
         return false;
     line = line.trimmed();
     return true;
+}
+
+bool TerminalFrontend::readSecretLine(QString& line, std::istream& in) {
+    if (&in != &std::cin || !isatty(STDIN_FILENO))
+        return readRawLine(line, in);
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    const bool ok = readRawLine(line, in);
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    err(QString());
+    return ok;
 }
 
 QByteArray TerminalFrontend::windowCaption() const {
@@ -87,6 +103,15 @@ bool TerminalFrontend::inputBox(const QByteArray& caption, const QByteArray& pro
         return false;
     if (!answer.isEmpty())
         value = Cp1252::fromUnicode(answer);
+    return true;
+}
+
+bool TerminalFrontend::passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
+    err(toLocal(caption) + QStringLiteral(": ") + toLocal(prompt));
+    QString answer;
+    if (!readSecretLine(answer, *input))
+        return false;
+    value = Cp1252::fromUnicode(answer);
     return true;
 }
 

@@ -35,6 +35,7 @@ public:
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
+    bool passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
     CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) override;
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
@@ -53,6 +54,8 @@ public:
     static bool readLine(QString& line, std::istream& in = std::cin);
     // The same without trimming (a password may begin or end with blanks); only a trailing CR goes.
     static bool readRawLine(QString& line, std::istream& in = std::cin);
+    // A password: without echo when standard input is a terminal, else the next line of input.
+    static bool readSecretLine(QString& line, std::istream& in = std::cin);
 
 private:
     QByteArray m_lastStatus;

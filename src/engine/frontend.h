@@ -28,6 +28,8 @@ public:
     virtual bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
     // Returns false when cancelled.
     virtual bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) = 0;
+    // The same for a password: what is typed is not shown. value starts empty.
+    virtual bool passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) = 0;
     // Modal: returns when the person closed it.
     virtual void showDebug(const QByteArray& text) = 0;
     // The picture-code window: shows the picture saved at picturePath ("codigo.bmp") and asks for the code in it.

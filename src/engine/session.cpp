@@ -2,10 +2,13 @@
 
 #include "smsengine.h"
 
+#include "addressbook/agendafile.h"
+#include "base/cp1252.h"
 #include "sendlog/logfile.h"
 #include "settings/inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -37,6 +40,12 @@ void Session::load(QSize screen, QSize window) {
     if (!m_protection.AccessGranted)
         return;
     Profile& profile = m_engine.profile;
+    AgendaAtStart book = LoadAgendaAtStart(agendaPath(), m_protection.ProgramPassword);
+    Agenda::SortByName(book.rows);
+    profile.agenda = std::move(book.rows);
+    profile.encryptAgenda = profile.encryptAgenda || book.encrypted;
+    profile.contacts = Agenda::ContactsOf(profile.agenda);
+    m_agendaKept = book.keep;
     m_read = ReadSettings(m_dataDir, profile, m_protection, screen, window);
     m_abbreviationsLoadFailed =
         !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), profile.abbreviationLines);
@@ -61,8 +70,75 @@ QStringList Session::save() {
         failed << QStringLiteral("Abreviaturas.ini");
     if (!SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
+    if (!m_agendaKept && !saveAgenda())
+        failed << QStringLiteral("Agenda.ini");
     if (!SaveLogFile(m_dataDir, profile.sendLog, profile.LogSaveAllowed, profile.encryptLog,
                      m_protection.ProgramPassword))
         failed << QStringLiteral("log.log");
     return failed;
+}
+
+QString Session::agendaPath() const {
+    return QDir(m_dataDir).filePath(QStringLiteral("Agenda.ini"));
+}
+
+bool Session::saveAgenda() {
+    if (m_agendaKept)
+        return false;
+    const Profile& profile = m_engine.profile;
+    return ::GuardarAgenda(agendaPath(), profile.agenda, profile.encryptAgenda, m_protection.ProgramPassword);
+}
+
+bool Session::LeerAgenda(const QString& path, bool interactive) {
+    Frontend& fe = m_engine.frontend();
+    AskAgendaKey askKey;
+    if (interactive) {
+        askKey = [&fe] {
+            // The typed key serves this file only; the program password stays.
+            QByteArray key;
+            if (!fe.passwordBox(W("Contraseña requerida"),
+                                W("Esta agenda se guardó usando encriptación con contraseña. Escribe la contraseña."),
+                                key))
+                key.clear();
+            return key;
+        };
+    }
+    AgendaRows rows;
+    const AgendaRead read = ::LeerAgenda(path, m_protection.ProgramPassword, askKey, rows);
+    if (read == AgendaRead::Ok) {
+        Agenda::SortByName(rows);
+        m_engine.profile.agenda = std::move(rows);
+        // The book kept at start has been opened after all: the exit save may replace it again.
+        if (m_agendaKept && QFileInfo(path) == QFileInfo(agendaPath()))
+            m_agendaKept = false;
+        return true;
+    }
+    if (!interactive)
+        return false;
+    switch (read) {
+    case AgendaRead::Format:
+        fe.messageBox("Formato de fichero de agenda no reconocido", "Tarvelo", Frontend::Icon::None);
+        break;
+    case AgendaRead::Password:
+        fe.messageBox(W("La contraseña no es válida"), "Error", Frontend::Icon::Error);
+        break;
+    case AgendaRead::Unreadable:
+        fe.messageBox("No se puede abrir el archivo \"" + Cp1252::fromUnicode(QDir::toNativeSeparators(path)) + '"',
+                      "Tarvelo", Frontend::Icon::Error);
+        break;
+    case AgendaRead::Missing:
+    case AgendaRead::Ok:
+        break;
+    }
+    return false;
+}
+
+bool Session::GuardarAgenda(const QString& path) {
+    const Profile& profile = m_engine.profile;
+    if (::GuardarAgenda(path, profile.agenda, profile.encryptAgenda, m_protection.ProgramPassword))
+        return true;
+    m_engine.frontend().messageBox("No se puede crear el archivo \"" +
+                                       Cp1252::fromUnicode(QDir::toNativeSeparators(path)) + '"',
+                                   "Tarvelo", Frontend::Icon::Error);
+    return false;
 }

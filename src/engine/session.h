@@ -40,6 +40,19 @@ public:
     // that could not be written; empty when everything was saved.
     QStringList save();
 
+    // The address book of the data folder, "Agenda.ini": read by load(), written by save() and saveAgenda().
+    QString agendaPath() const;
+    // Writes the book as at exit; false when it could not be written or is kept.
+    bool saveAgenda();
+    // The book at start could not be read (damaged, or enciphered under another password): the file is left as
+    // it is until the user opens it successfully.
+    bool agendaKept() const { return m_agendaKept; }
+    // Reads a book the user chose into the profile's rows. interactive: asks once for the password of an
+    // enciphered book and reports a failure, through the frontend.
+    bool LeerAgenda(const QString& path, bool interactive);
+    // Writes the book to a file the user chose; reports a failure through the frontend.
+    bool GuardarAgenda(const QString& path);
+
 private:
     QString m_dataDir;
     SmsEngine& m_engine;
@@ -50,4 +63,5 @@ private:
     bool m_abbreviationsLoadFailed = false;
     QList<QByteArray> m_abbreviationsAtStart;
     QString m_logMessage;
+    bool m_agendaKept = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/agenda.h"
 #include "addressbook/contact.h"
 #include "sendlog/sendlogmodel.h"
 #include "settings/accounts.h"
@@ -20,7 +21,9 @@ struct Profile {
     QList<QByteArray> recipientHistory;  // newest last
     QByteArray server = "MenuServidor1"; // component name of the chosen service entry; empty = none chosen
     QList<QByteArray> abbreviationLines; // "Abreviaturas.ini"
-    ContactList contacts;                // the address book's names and numbers
+    AgendaRows agenda;                   // the address book, sorted by name
+    bool encryptAgenda = false;          // "Encriptar agenda"; on again at start when the stored book is enciphered
+    ContactList contacts;                // the address book's names and numbers, as the recipient field uses them
     SendLogModel sendLog;                // the rows of the send log
     bool encryptLog = false;             // "Encriptar log de envíos": taken from log.log at start, read at exit
     bool LogSaveAllowed = true;          // clear when log.log could not be read: it is then left as it is

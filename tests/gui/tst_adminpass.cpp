@@ -158,21 +158,25 @@ private Q_SLOTS:
         QVERIFY(rig.protection.PasswordsEncrypted);
     }
 
-    // The other two options only hold their state for the writers of the address book and the log.
+    // The other two options only hold their state for the writers of the address book and the log; the address
+    // book's is the profile's choice, shown again each time the window opens.
     void fileOptionsHoldTheirState() {
         Rig rig;
+        bool encryptAgenda = true;
+        rig.dlg->setAgendaChoice(&encryptAgenda);
         rig.show();
-        rig.dlg->setEncryptAddressBook(true);
         rig.dlg->setEncryptLog(false);
-        QVERIFY(rig.dlg->encryptAddressBook());
+        QVERIFY(rig.dlg->encryptAgenda());
         QVERIFY(!rig.dlg->encryptLog());
         click(rig.find<QCheckBox>("CheckAgEncript"));
         click(rig.find<QCheckBox>("CheckLogEncript"));
-        QVERIFY(!rig.dlg->encryptAddressBook());
+        QVERIFY(!encryptAgenda);
+        QVERIFY(!rig.dlg->encryptAgenda());
         QVERIFY(rig.dlg->encryptLog());
         rig.dlg->hide();
+        encryptAgenda = true; // the start-up load found an enciphered book
         rig.show();
-        QVERIFY(!rig.dlg->encryptAddressBook());
+        QVERIFY(rig.dlg->encryptAgenda());
         QVERIFY(rig.dlg->encryptLog());
         QCOMPARE(rig.protection.ProgramPassword, NoPasswordKey());
     }

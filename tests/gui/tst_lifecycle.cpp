@@ -2,6 +2,7 @@
 // finished update download, the start-up password prompt, the history window and bringing the window back.
 #include "base/cp1252.h"
 #include "findcontrol.h"
+#include "gui/addressbook/tfrmagenda.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/settings/tfrmconfiguracion.h"
@@ -262,6 +263,7 @@ private Q_SLOTS:
             QVERIFY(!w.configuracion());
             QVERIFY(!w.historial());
             QVERIFY(!w.adminPass());
+            QVERIFY(!w.agenda());
             QVERIFY(!w.trayIcon());
             QVERIFY(w.findChildren<QDialog*>().isEmpty());
             QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());

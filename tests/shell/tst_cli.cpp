@@ -1,5 +1,7 @@
 // tarvelo-cli run as a separate process against the simulator, which lives in this process: the event loop keeps
 // running while the tool runs so that the simulator answers.
+#include "addressbook/agendafile.h"
+#include "addressbook/contactfiles.h"
 #include "base/cp1252.h"
 #include "mgmsite.h"
 #include "protection/buildconstants.h"
@@ -469,6 +471,127 @@ private Q_SLOTS:
         const QByteArray stored = ini.readString("MGM", kPasswordKey);
         QVERIFY2(stored.startsWith('|'), stored.constData());
         QCOMPARE(Criptografia::DecryptNumeric(stored, true, "secreto1"), QByteArray("demo"));
+    }
+
+    // ---- contacts ---------------------------------------------------------------------------------------------------
+
+    // Import from another program, list in the book's order, export again; the book is saved as at exit.
+    void contactsInAndOut() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        const QString vcf = rig.dir.file(QStringLiteral("de-otro.vcf"));
+        QVERIFY(writeFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoe\r\nTEL;TYPE=CELL:699 11 22 33\r\n"
+                               "NOTE:prima\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Sin\r\nEND:VCARD\r\n"));
+        const QString csv = rig.dir.file(QStringLiteral("de-otro.csv"));
+        QVERIFY(writeFile(csv, "Nombre;M\xF3vil\r\nAna;612345678\r\n"));
+        Run r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--import"), vcf});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QStringLiteral("1 contactos añadidos\n"));
+        QCOMPARE(r.err, QStringLiteral("1 sin número de teléfono, no añadidos\n"));
+        r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--import"), csv});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+
+        const AgendaRows book{Agenda::MakeRow("Ana", "612345678", ""), Agenda::MakeRow("Zoe", "699112233", "prima")};
+        AgendaRows stored;
+        QCOMPARE(LeerAgenda(rig.dir.file(QStringLiteral("Agenda.ini")), NoPasswordKey(), AskAgendaKey(), stored),
+                 AgendaRead::Ok);
+        QCOMPARE(stored, book);
+
+        r = run(rig, {QStringLiteral("contacts")});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QStringLiteral("Ana\t612345678\t\nZoe\t699112233\tprima\n"));
+        QVERIFY(r.err.isEmpty());
+
+        const QString out = rig.dir.file(QStringLiteral("para-otro.vcf"));
+        r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--export"), out});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(readFile(out), ExportVCard(book));
+        QVERIFY(rig.sim.requests().isEmpty());
+    }
+
+    // With a program password the book is read only after it, and written enciphered with it when it was.
+    void contactsAskForTheProgramPassword() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(protectedConfig("secreto1")));
+        const QString agenda = rig.dir.file(QStringLiteral("Agenda.ini"));
+        QVERIFY(GuardarAgenda(agenda, {Agenda::MakeRow("Ana", "612345678", "")}, true, "secreto1"));
+        Run r = run(rig, {QStringLiteral("contacts")}, "malo\n");
+        QVERIFY2(r.finished && r.exitCode == 2, qPrintable(describe(r)));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.contains(QStringLiteral("La contraseña no es válida")));
+        r = run(rig, {QStringLiteral("contacts")}, "secreto1\n");
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.out, QStringLiteral("Ana\t612345678\t\n"));
+
+        const QString csv = rig.dir.file(QStringLiteral("mas.csv"));
+        QVERIFY(writeFile(csv, "Beto,699\n"));
+        r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--import"), csv}, "secreto1\n");
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        AgendaRows stored;
+        bool encrypted = false;
+        QCOMPARE(LeerAgenda(agenda, "secreto1", AskAgendaKey(), stored, &encrypted), AgendaRead::Ok);
+        QVERIFY(encrypted);
+        QCOMPARE(stored.size(), 2);
+    }
+
+    void contactsRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("unknown kind") << QStringList{"contacts", "--export", "x.txt"} << false << 2
+                                      << QStringLiteral("debe terminar en .vcf o .csv");
+        QTest::newRow("both") << QStringList{"contacts", "--export", "a.vcf", "--import", "b.csv"} << false << 2
+                              << QStringLiteral("no los dos");
+        QTest::newRow("option of another command")
+            << QStringList{"services", "--export", "a.vcf"} << false << 2 << QStringLiteral("son de la orden contacts");
+        QTest::newRow("import while the program is open")
+            << QStringList{"contacts", "--import", "b.csv"} << true << 2 << QStringLiteral("Tarvelo está abierto");
+        QTest::newRow("file to import missing")
+            << QStringList{"contacts", "--import", "no-hay.csv"} << false << 1 << QStringLiteral("No se pudo leer");
+    }
+
+    void contactsRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, locked);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(writeFile(rig.dir.file(QStringLiteral("b.csv")), "Ana,612\n"));
+        for (QString& a : args) {
+            if (a.contains(QLatin1Char('.')))
+                a = rig.dir.file(a);
+        }
+        InstanceLock lock(rig.dir.path());
+        if (locked)
+            QVERIFY(lock.tryLock());
+        const Run r = run(rig, args);
+        QVERIFY2(r.finished && r.exitCode == exitCode, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(err), qPrintable(describe(r)));
+        QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("Agenda.ini"))));
+    }
+
+    // A book that does not open is neither listed nor touched.
+    void contactsLeaveAnUnreadableBookAlone() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        const QString agenda = rig.dir.file(QStringLiteral("Agenda.ini"));
+        const QByteArray content = GuardarAgenda({Agenda::MakeRow("Ana", "612", "")}, true, "otra1");
+        QVERIFY(writeFile(agenda, content));
+        QVERIFY(writeFile(rig.dir.file(QStringLiteral("b.csv")), "Beto,699\n"));
+        for (const QStringList& args :
+             {QStringList{"contacts"}, QStringList{"contacts", "--import", rig.dir.file("b.csv")}}) {
+            const Run r = run(rig, args);
+            QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r)));
+            QVERIFY2(r.err.contains(QStringLiteral("No se pudo leer la agenda")), qPrintable(describe(r)));
+        }
+        // Nor does a send replace it.
+        QVERIFY(rig.writeConfig(demoConfig()));
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")));
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(readFile(agenda), content);
     }
 };
 

@@ -60,6 +60,15 @@ public:
         value = inputs.takeFirst();
         return true;
     }
+    QList<QByteArray> passwords; // answers for password boxes; none left = cancelled
+    QList<Box> passwordBoxes;    // caption and prompt of each password box asked
+    bool passwordBox(const QByteArray& cap, const QByteArray& prompt, QByteArray& value) override {
+        passwordBoxes.append({prompt, cap, Icon::None});
+        if (passwords.isEmpty())
+            return false;
+        value = passwords.takeFirst();
+        return true;
+    }
     void showDebug(const QByteArray& text) override { debugTexts.append(text); }
     // Codes to answer with: an empty entry asks for a new picture; none left cancels. Each picture is read from
     // its file when it is asked about. askCode, when set, answers instead.

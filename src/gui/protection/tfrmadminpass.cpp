@@ -61,6 +61,10 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     connect(ui->RdbSinPass, &QRadioButton::clicked, this, &TfrmAdminPass::SinPass);
     connect(ui->CheckEncript, &QCheckBox::clicked, this,
             [this](bool checked) { m_protection.PasswordsEncrypted = checked; });
+    connect(ui->CheckAgEncript, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_encryptAgenda)
+            *m_encryptAgenda = checked;
+    });
     connect(ui->CheckLogEncript, &QCheckBox::toggled, this, [this](bool checked) {
         if (m_encryptLog)
             *m_encryptLog = checked;
@@ -71,14 +75,16 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
 
 TfrmAdminPass::~TfrmAdminPass() = default;
 
-bool TfrmAdminPass::encryptAddressBook() const {
-    return ui->CheckAgEncript->isChecked();
+void TfrmAdminPass::setAgendaChoice(bool* encryptAgenda) {
+    m_encryptAgenda = encryptAgenda;
+    if (m_encryptAgenda)
+        ui->CheckAgEncript->setChecked(*m_encryptAgenda);
+}
+bool TfrmAdminPass::encryptAgenda() const {
+    return m_encryptAgenda ? *m_encryptAgenda : ui->CheckAgEncript->isChecked();
 }
 bool TfrmAdminPass::encryptLog() const {
     return m_encryptLog ? *m_encryptLog : ui->CheckLogEncript->isChecked();
-}
-void TfrmAdminPass::setEncryptAddressBook(bool on) {
-    ui->CheckAgEncript->setChecked(on);
 }
 void TfrmAdminPass::setEncryptLog(bool on) {
     ui->CheckLogEncript->setChecked(on);
@@ -127,6 +133,8 @@ void TfrmAdminPass::FormActivate() {
         SinPass();
     }
     ui->CheckEncript->setChecked(m_protection.PasswordsEncrypted);
+    if (m_encryptAgenda)
+        ui->CheckAgEncript->setChecked(*m_encryptAgenda);
     if (m_encryptLog)
         ui->CheckLogEncript->setChecked(*m_encryptLog);
 }

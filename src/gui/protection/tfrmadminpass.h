@@ -24,10 +24,11 @@ public:
     // Asks for the current password before removing it. False or an empty answer means cancelled.
     std::function<bool(QString& answer)> askCurrentPassword;
 
-    // "Encriptar agenda" and "Encriptar log de envíos": read when those files are written at exit.
-    bool encryptAddressBook() const;
+    // "Encriptar agenda" shows and sets the profile's choice, which the address book's writer reads.
+    void setAgendaChoice(bool* encryptAgenda);
+    bool encryptAgenda() const;
+    // "Encriptar log de envíos": read when the log is written at exit.
     bool encryptLog() const;
-    void setEncryptAddressBook(bool on);
     void setEncryptLog(bool on);
     // "Encriptar log de envíos" then shows and sets this choice (the profile's), which the log's writer reads.
     void bindEncryptLog(bool& choice);
@@ -48,4 +49,5 @@ private:
     Protection& m_protection;
     bool m_awayInOwnDialog = false;
     bool* m_encryptLog = nullptr;
+    bool* m_encryptAgenda = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "gateways/allgateways.h"
 #include "gui/gateways/tfrmamena.h"
 #include "gui/gateways/tfrmcodigo.h"
+#include "gui/addressbook/tfrmagenda.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -114,6 +115,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->txtTelef->setCompleter(nullptr);
     ui->txtTelef->lineEdit()->installEventFilter(this);
     ui->txtTelef->installEventFilter(this);
+    ui->TxtMensaje->installEventFilter(this);
 
     auto* status = new QLabel(u(normalTitle()), ui->StatusBar);
     status->setObjectName(QStringLiteral("StatusPanel"));
@@ -224,6 +226,12 @@ void TFrmSms::createWindows() {
     m_historial = new TFrmHistorial(this);
     connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
     m_adminPass = new TfrmAdminPass(protection(), this);
+    m_adminPass->setAgendaChoice(&m_engine.profile.encryptAgenda);
+    m_agenda = new TFrmAgenda(m_engine, m_session, this);
+    connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
+    connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
+    connect(ui->MenuCargarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnAbrirAgClick);
+    connect(ui->MenuGuardarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnGuardarAgClick);
     m_adminPass->bindEncryptLog(m_engine.profile.encryptLog);
     m_log = new TFrmLog(m_engine.sendLog, m_engine.contacts, m_engine.options, this);
     connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
@@ -324,6 +332,25 @@ void TFrmSms::MenuPassClick() {
 
 void TFrmSms::MenuLogClick() {
     m_log->exec();
+}
+
+void TFrmSms::MenuAgendaClick() {
+    m_agenda->exec();
+}
+
+void TFrmSms::TxtTelefDblClick() {
+    if (m_agenda)
+        MenuAgendaClick();
+}
+
+// A contact chosen in the address book: its bare number, then completed with its name.
+void TFrmSms::agendaNumberChosen(const QByteArray& number) {
+    const QSignalBlocker block(ui->txtTelef);
+    ui->txtTelef->setEditText(u(number));
+    m_completionAllowed = true;
+    TxtTelefChange();
+    ui->txtTelef->lineEdit()->deselect();
+    ui->TxtMensaje->setFocus();
 }
 
 void TFrmSms::MenuCreditosClick() {
@@ -606,6 +633,15 @@ bool TFrmSms::inputBox(const QByteArray& caption, const QByteArray& prompt, QByt
     return true;
 }
 
+bool TFrmSms::passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) {
+    QString typed;
+    if (!Dialogs::input(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this, u(caption),
+                        u(prompt), typed, true))
+        return false;
+    value = b(typed);
+    return true;
+}
+
 void TFrmSms::showDebug(const QByteArray& text) {
     if (m_debug)
         m_debug->showTrace(u(text));
@@ -813,6 +849,14 @@ bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
         m_engine.PanServerClick();
         return true;
     }
+    // Ctrl+A opens the address book from every field, before the fields take it for "select all".
+    if (event->type() == QEvent::ShortcutOverride &&
+        QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) == ui->MenuAgenda->shortcut())
+        return true;
+    if (watched == ui->txtTelef->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        TxtTelefDblClick();
+        return true;
+    }
     if ((watched == ui->txtTelef || watched == ui->txtTelef->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         TxtTelefKeyDown(key);
@@ -867,5 +911,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
         m_historial->applyColors(background, text);
     if (m_log)
         m_log->applyColors(background, text);
+    if (m_agenda)
+        m_agenda->applyColors(background, text);
     TxtMensajeChange();
 }

@@ -25,6 +25,7 @@ class TFrmCodigo;
 class TFrmConfiguracion;
 class TFrmDebug;
 class TfrmAmena;
+class TFrmAgenda;
 
 namespace Ui {
 class TFrmSms;
@@ -60,6 +61,7 @@ public:
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
+    bool passwordBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
     void showDebug(const QByteArray& text) override;
     CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) override;
     ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) override;
@@ -89,6 +91,8 @@ public:
     void MenuHistorialClick();
     void MenuPassClick();
     void MenuLogClick();
+    void MenuAgendaClick();
+    void TxtTelefDblClick();
     void MenuCreditosClick();
     void AbrirWeb(const QByteArray& url);
     void CargarSkin1Click();
@@ -106,6 +110,7 @@ public:
     TFrmHistorial* historial() const { return m_historial; }
     TFrmCodigo* codigo() const { return m_codigo; }
     TFrmLog* logWindow() const { return m_log; }
+    TFrmAgenda* agenda() const { return m_agenda; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +130,7 @@ private:
     void syncHistory();
     void TxtTelefKeyDown(QKeyEvent* event);
     void setMessageText(const QByteArray& text);
+    void agendaNumberChosen(const QByteArray& number);
 
     std::unique_ptr<Ui::TFrmSms> ui;
     QString m_dataDir;
@@ -137,6 +143,7 @@ private:
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     TFrmLog* m_log = nullptr;
+    TFrmAgenda* m_agenda = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
