@@ -23,6 +23,10 @@ SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory
     m_timerVel.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
     connect(&m_timerVel, &QTimer::timeout, this, &SmsEngine::TimerVelTimer);
+    m_idleTimer.setSingleShot(true);
+    m_overallTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
+    connect(&m_overallTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
 }
 
 SmsEngine::~SmsEngine() {
@@ -308,11 +312,16 @@ void SmsEngine::connectGuarded(SmsObject& rec) {
         onFailed(id);
         return;
     }
+    // A server that never answers, drips or never closes must not hold the send (and the data folder) for ever.
+    m_idleTimer.start(qMax(1, options.TimeoutSeconds) * 1000);
+    m_overallTimer.start(qMax(1, ExchangeLimitSeconds) * 1000);
     c->open(m_tcpHost, quint16(m_tcpPort));
 }
 
 void SmsEngine::endExchange() {
     ++m_exchangeId; // whatever the old connection still says is dropped
+    m_idleTimer.stop();
+    m_overallTimer.stop();
     if (m_connection) {
         m_connection->disconnect(this);
         m_connection->abort();
@@ -335,6 +344,18 @@ void SmsEngine::onConnected(quint64 id) {
 void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     if (id != m_exchangeId)
         return;
+    if (Answer.size() + chunk.size() > AnswerLimitBytes) {
+        // An endless answer would take all memory; what a page needs is far below the limit.
+        endExchange();
+        if (view.pararEnabled) {
+            Enviado(false, false,
+                    " La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
+                        QByteArray::number(AnswerLimitBytes / (1024 * 1024)) + " MB)");
+            m_timer1.start();
+        }
+        return;
+    }
+    m_idleTimer.start();
     Answer += chunk;
     if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
         setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
@@ -353,6 +374,13 @@ void SmsEngine::onClosed(quint64 id) {
 
 void SmsEngine::onFailed(quint64 id) {
     if (id != m_exchangeId)
+        return;
+    endExchange();
+    guardFailure();
+}
+
+void SmsEngine::onTimedOut() {
+    if (!m_connection)
         return;
     endExchange();
     guardFailure();

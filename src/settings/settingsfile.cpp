@@ -191,6 +191,10 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     o.SonidoRuta2 = ini.readString("Sonidos", "Ruta2");
     o.Sonido1 = ini.readBool("Sonidos", "Sonido1", false);
     o.Sonido2 = ini.readBool("Sonidos", "Sonido2", false);
+
+    // No time limit at all would let a silent server hold a send for ever.
+    const int timeout = ini.readInteger("Usuario", "TiempoEspera", 60);
+    o.TimeoutSeconds = timeout >= 1 ? timeout : 60;
     return result;
 }
 
@@ -251,6 +255,7 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
     // Colours are signed on disk so that every value read back is the value written.
     ini.writeString("Usuario", "ColorFondo", QByteArray::number(qint32(o.ColorFondo)));
     ini.writeString("Usuario", "ColorLetra", QByteArray::number(qint32(o.ColorLetra)));
+    ini.writeString("Usuario", "TiempoEspera", QByteArray::number(o.TimeoutSeconds));
 
     ini.writeString("Encriptado", "Version", "2");
     ini.writeString("Encriptado", "Validacion",
