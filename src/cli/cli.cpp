@@ -21,13 +21,14 @@
 
 namespace {
 
-enum Exit { Sent = 0, NotSent = 1, Refused = 2 };
+enum Exit { Sent = 0, NotSent = 1, Refused = 2, NotSaved = 3 };
 
 const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] services [--all]\n"
                       "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
                       "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
-                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]";
+                      "                                 [--timeout SEGUNDOS]\n"
+                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N] [--timeout SEGUNDOS]";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -62,6 +63,7 @@ struct Args {
     int account = 0;
     QString sender;
     QString schedule;
+    int timeout = 0; // 0 = the settings file's
     bool yes = false;
     bool all = false;
     bool messageGiven = false;
@@ -95,6 +97,15 @@ int findService(const SmsEngine& engine, const QString& name) {
     return -1;
 }
 
+// The characters of text that Windows-1252 cannot hold, with their code points; empty when there are none.
+QString unsendable(const QString& text) {
+    QStringList shown;
+    for (const QString& c : Cp1252::unrepresentable(text))
+        shown << QStringLiteral("%1 (U+%2)")
+                     .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int RunCli(QCoreApplication& app) {
@@ -121,10 +132,14 @@ int RunCli(QCoreApplication& app) {
     const QCommandLineOption scheduleOption(QStringLiteral("schedule"),
                                             QStringLiteral("Envío programado (Samsung): DD/MM/AAAA HH:MM."),
                                             QStringLiteral("FECHA"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"),
+        QStringLiteral("Segundos sin recibir nada del servidor antes de darlo por perdido, solo para esta vez."),
+        QStringLiteral("SEGUNDOS"));
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas."));
     const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("services: también los ocultos."));
     for (const QCommandLineOption* o : {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption,
-                                        &senderOption, &scheduleOption, &yesOption, &allOption})
+                                        &senderOption, &scheduleOption, &timeoutOption, &yesOption, &allOption})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send o points"));
 
@@ -155,6 +170,12 @@ int RunCli(QCoreApplication& app) {
         if (!ok || args.account < 1 || args.account > 10)
             return usage(QStringLiteral("--account debe ser un número de 1 a 10"));
     }
+    if (parser.isSet(timeoutOption)) {
+        bool ok = false;
+        args.timeout = parser.value(timeoutOption).toInt(&ok);
+        if (!ok || args.timeout < 1)
+            return usage(QStringLiteral("--timeout debe ser un número de segundos mayor que 0"));
+    }
     if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
         args.command != QLatin1String("points"))
         return usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
@@ -164,11 +185,22 @@ int RunCli(QCoreApplication& app) {
         env.insert(QStringLiteral("TARVELO_DIR"), args.dir);
     const QString dataDir = ResolveDataFolder(env, QCoreApplication::applicationDirPath());
 
+    if (args.command != QLatin1String("services")) {
+        // A folder that cannot hold the files would otherwise look like one in use.
+        const QString problem = DataFolderProblem(dataDir);
+        if (!problem.isEmpty()) {
+            TerminalFrontend::err(problem);
+            return Refused;
+        }
+    }
+
     TerminalFrontend fe;
     SmsEngine engine(fe, AllGateways());
     fe.engine = &engine;
     fe.dataDir = dataDir;
     Session session(dataDir, engine);
+    for (const QString& problem : session.startupProblems())
+        TerminalFrontend::err(problem);
 
     if (args.command == QLatin1String("services"))
         return listServices(engine, args.all);
@@ -179,6 +211,7 @@ int RunCli(QCoreApplication& app) {
                                   .arg(QDir::toNativeSeparators(dataDir)));
         return Refused;
     }
+    RemoveLeftoverSaves(dataDir);
 
     // The start-up password check, as the window does it.
     if (session.begin()) {
@@ -192,6 +225,9 @@ int RunCli(QCoreApplication& app) {
     // No screen here: a window position that was never stored stays unstored.
     if (!session.protection().AccessGranted)
         return Refused;
+    const int storedTimeout = engine.options.TimeoutSeconds;
+    if (args.timeout > 0)
+        engine.options.TimeoutSeconds = args.timeout;
 
     // The service, by its name as the menu shows it; hidden ones too, as after revealing them all.
     const int position = findService(engine, args.service);
@@ -210,8 +246,13 @@ int RunCli(QCoreApplication& app) {
     const QByteArray storedAccount = row >= 0 ? engine.accounts.user(row, 0) : QByteArray();
     if (args.account > 0 && row >= 0)
         engine.accounts.setSelected(row, args.account);
-    if (!args.sender.isEmpty())
+    if (!args.sender.isEmpty()) {
+        if (const QString bad = unsendable(args.sender); !bad.isEmpty()) {
+            TerminalFrontend::err(QStringLiteral("El remitente tiene caracteres que no se pueden enviar: %1").arg(bad));
+            return Refused;
+        }
         engine.options.SamsungRemite = Cp1252::fromUnicode(args.sender);
+    }
     if (!args.schedule.isEmpty()) {
         fe.schedule = QDateTime::fromString(args.schedule, QStringLiteral("dd/MM/yyyy HH:mm"));
         if (!fe.schedule.isValid())
@@ -222,6 +263,11 @@ int RunCli(QCoreApplication& app) {
     if (!points) {
         if (!args.messageGiven || args.to.isEmpty())
             return usage(QStringLiteral("send necesita --to y --message"));
+        // Sent as "?" they would change the message; better not to send it at all.
+        if (const QString bad = unsendable(args.message); !bad.isEmpty()) {
+            TerminalFrontend::err(QStringLiteral("El mensaje tiene caracteres que no se pueden enviar: %1").arg(bad));
+            return Refused;
+        }
         fe.message = TerminalFrontend::fromLocal(args.message.toLocal8Bit());
         fe.recipient = Cp1252::fromUnicode(args.to);
     }
@@ -255,19 +301,23 @@ int RunCli(QCoreApplication& app) {
     else if (finished && engine.view.progress == 100)
         status = Sent; // an information message: the points
     const QByteArray text = fe.boxes.isEmpty() ? engine.view.status : fe.boxes.last().text;
-    if (status == Refused)
+    if (status == Refused) {
+        // Nothing was done, so nothing is saved: a file this run could not read right stays as it is.
         TerminalFrontend::err(TerminalFrontend::toLocal(text));
-    else
-        TerminalFrontend::out(TerminalFrontend::toLocal(text));
+        return status;
+    }
+    TerminalFrontend::out(TerminalFrontend::toLocal(text));
 
-    // The account was borrowed for this run only.
+    // The account and the time-out were borrowed for this run only.
     if (row >= 0 && args.account > 0) {
         engine.accounts.user(row, 0) = storedAccount;
         engine.accounts.password(row, 0) = storedAccount;
     }
-    const QStringList failed = session.save();
+    if (args.timeout > 0)
+        engine.options.TimeoutSeconds = storedTimeout;
+    const QStringList failed = session.save(Session::SaveWhen::Changed);
     for (const QString& file : failed)
         TerminalFrontend::err(
             QStringLiteral("No se pudo guardar %1 en %2").arg(file, QDir::toNativeSeparators(dataDir)));
-    return status;
+    return failed.isEmpty() ? status : NotSaved;
 }

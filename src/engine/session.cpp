@@ -16,7 +16,7 @@ QString settingsPath(const QString& dataDir) {
 
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
     m_engine.DataDir = dataDir;
-    m_engine.endpoints.loadOverrides(dataDir);
+    m_problems = m_engine.endpoints.loadOverrides(dataDir);
 }
 
 bool Session::begin() {
@@ -46,15 +46,18 @@ void Session::load(QSize screen, QSize window) {
     m_loaded = true;
 }
 
-QStringList Session::save() {
+QStringList Session::save(SaveWhen when) {
     QStringList failed;
     if (!m_protection.AccessGranted || !m_loaded)
         return failed;
     m_engine.collectProfile();
     const Profile& profile = m_engine.profile;
-    if (!SaveAbbreviationFile(m_dataDir, profile.abbreviationLines, m_abbreviationsLoadFailed, m_abbreviationsAtStart))
+    const bool all = when == SaveWhen::Always;
+    if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&
+        !SaveAbbreviationFile(m_dataDir, profile.abbreviationLines, m_abbreviationsLoadFailed, m_abbreviationsAtStart))
         failed << QStringLiteral("Abreviaturas.ini");
-    if (!SaveSettings(m_dataDir, profile, m_protection, m_read))
+    if ((all || BuildSettingsFile(profile, m_protection, m_read) != m_read.baseline) &&
+        !SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
     return failed;
 }

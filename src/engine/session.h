@@ -17,6 +17,8 @@ class Session {
 public:
     // Points the engine at the data folder and reads servidores.ini.
     Session(const QString& dataDir, SmsEngine& engine);
+    // What is wrong in the files read at start, to be shown then (a port in servidores.ini that is no port).
+    const QStringList& startupProblems() const { return m_problems; }
 
     const QString& dataDir() const { return m_dataDir; }
     Protection& protection() { return m_protection; }
@@ -35,8 +37,10 @@ public:
     bool loaded() const { return m_loaded; }
 
     // The exit save (only when access was granted and the profile was loaded). Returns the names of the files
-    // that could not be written; empty when everything was saved.
-    QStringList save();
+    // that could not be written; empty when everything was saved. Changed writes only the files whose content
+    // the run changed (the command-line tool), Always writes them all, as the window's exit does.
+    enum class SaveWhen { Always, Changed };
+    QStringList save(SaveWhen when = SaveWhen::Always);
 
 private:
     QString m_dataDir;
@@ -47,4 +51,5 @@ private:
     SettingsReadResult m_read;
     bool m_abbreviationsLoadFailed = false;
     QList<QByteArray> m_abbreviationsAtStart;
+    QStringList m_problems;
 };

@@ -36,6 +36,15 @@ QByteArray passwordKey(int column) {
     return column == 1 ? kPasswordKey : kPasswordKey + QByteArray::number(column - 1);
 }
 
+// A settings file saved by a UTF-8 editor spells "Contraseña" in UTF-8; its passwords must not be lost.
+QByteArray readPassword(const IniFile& ini, const QByteArray& section, const QByteArray& key) {
+    if (ini.hasKey(section, key))
+        return ini.readString(section, key);
+    QByteArray utf8Key = key;
+    utf8Key.replace("\xF1", "\xC3\xB1");
+    return ini.readString(section, utf8Key);
+}
+
 QByteArray sectionOf(const Accounts& accounts, int row) {
     return accounts.services().at(row).toLatin1();
 }
@@ -145,7 +154,7 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
                 accounts.password(row, 0) = accountNumber(ini.readString(section, "Cuenta", "1"));
             } else {
                 accounts.user(row, column) = ini.readString(section, userKey(column));
-                accounts.password(row, column) = ini.readString(section, passwordKey(column));
+                accounts.password(row, column) = readPassword(ini, section, passwordKey(column));
             }
         }
     }
@@ -175,7 +184,7 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     o.ProxyHost = ini.readString("Proxy", "Host");
     o.ProxyPort = ini.readString("Proxy", "Port");
     o.ProxyUser = ini.readString("Proxy", "Usuario");
-    o.ProxyPass = ini.readString("Proxy", kPasswordKey);
+    o.ProxyPass = readPassword(ini, "Proxy", kPasswordKey);
     // A proxy password stored in plain stays readable.
     if (o.ProxyPass.startsWith('|')) {
         if (version > 0)

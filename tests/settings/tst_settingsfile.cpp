@@ -113,6 +113,7 @@ void fillState(SmsEngine& e) {
     o.ProxyPort = "8080";
     o.ProxyUser = "pepe";
     o.ProxyPass = "pc";
+    o.TimeoutSeconds = 45;
     e.accounts.user(row("MGM"), 1) = "u1";
     e.accounts.password(row("MGM"), 1) = "k1";
     e.accounts.setSelected(row("Samsung"), 2);
@@ -327,6 +328,50 @@ private Q_SLOTS:
         QCOMPARE(r.engine.options.Left, left);
     }
 
+    void timeout_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("absent") << QByteArray() << 60;
+        QTest::newRow("decimal") << QByteArray("TiempoEspera=15\r\n") << 15;
+        QTest::newRow("hexadecimal") << QByteArray("TiempoEspera=0x1E\r\n") << 30;
+        QTest::newRow("not a number") << QByteArray("TiempoEspera=mucho\r\n") << 60;
+        QTest::newRow("0 would wait for ever") << QByteArray("TiempoEspera=0\r\n") << 60;
+        QTest::newRow("negative") << QByteArray("TiempoEspera=-5\r\n") << 60;
+    }
+
+    void timeout() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, seconds);
+        TempDataDir dir;
+        writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines);
+        Rig r;
+        r.start(dir);
+        QCOMPARE(r.engine.options.TimeoutSeconds, seconds);
+        QVERIFY(r.save(dir));
+        QCOMPARE(r.saved(dir).readString("Usuario", "TiempoEspera"), QByteArray::number(seconds));
+    }
+
+    // A file saved by a UTF-8 editor spells the key "Contraseña" in UTF-8; the passwords are read all the same and
+    // written back in the file's own spelling.
+    void passwordKeyInUtf8() {
+        const QByteArray utf8Key = QByteArray("Contrase\xC3\xB1") + "a";
+        TempDataDir dir;
+        writeFile(dir.file(QStringLiteral("config.ini")),
+                  "[MGM]\r\nUsuario=u\r\n" + utf8Key + "=" + numeric("uno") + "\r\nUsuario1=v\r\n" + utf8Key +
+                      "1=" + numeric("cifrada") + "\r\n[Proxy]\r\nHost=p\r\nPort=1\r\n" + utf8Key + "=" +
+                      numeric("px") + "\r\n[Encriptado]\r\nVersion=2\r\n");
+        Rig r;
+        r.start(dir);
+        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), QByteArray("uno"));
+        QCOMPARE(r.engine.accounts.password(row("MGM"), 2), QByteArray("cifrada"));
+        QCOMPARE(r.engine.options.ProxyPass, QByteArray("px"));
+        QVERIFY(r.save(dir));
+        const IniFile saved = r.saved(dir);
+        QCOMPARE(saved.readString("MGM", kPass + "1"), numeric("cifrada"));
+        QCOMPARE(saved.readString("Proxy", kPass), numeric("px"));
+        QVERIFY(!saved.hasKey("MGM", utf8Key + "1"));
+    }
+
     void server_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("service");
@@ -496,6 +541,7 @@ Top=30
 Log=true
 ColorFondo=65280
 ColorLetra=255
+TiempoEspera=45
 Server=MenuServidor4
 
 [Log]

@@ -5,7 +5,8 @@
 
 // The message field. It holds line breaks as one character while the program counts them as CR LF, so lengths
 // and caret positions are converted here. Typed or pasted text beyond the maximum is refused; text written by
-// the program is not cut.
+// the program is not cut. Characters that Windows-1252 cannot hold are refused as typed or pasted, so the field
+// shows what will be sent.
 class MessageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     bool fits(const QString& inserted) const;

@@ -333,6 +333,8 @@ void TFrmSms::CargarSkin1Click() {
 void TFrmSms::LeerConfig() {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     m_session.load(screen, size());
+    for (const QString& problem : m_session.startupProblems())
+        Dialogs::message(this, problem, QStringLiteral("Tarvelo"), dialogIcon(Icon::Warning));
     QStringList shown;
     for (const QByteArray& l : m_engine.profile.abbreviationLines)
         shown << u(l);
