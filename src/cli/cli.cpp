@@ -233,6 +233,12 @@ int RunCli(QCoreApplication& app) {
     const int position = findService(engine, args.service);
     if (position < 0)
         return usage(QStringLiteral("Servidor desconocido: %1").arg(args.service));
+    // Like --account, --service chooses for this run only: the window keeps its own choice.
+    int storedService = -1;
+    for (int i = 0; i < engine.catalogue.size() && storedService < 0; ++i) {
+        if (engine.catalogue.at(i).checked)
+            storedService = i;
+    }
     engine.catalogue.entries()[position].visible = true;
     engine.menuServidorClick(position);
     if (engine.catalogue.at(position).service->browser) {
@@ -308,13 +314,14 @@ int RunCli(QCoreApplication& app) {
     }
     TerminalFrontend::out(TerminalFrontend::toLocal(text));
 
-    // The account and the time-out were borrowed for this run only.
+    // The account, the service and the time-out were borrowed for this run only.
     if (row >= 0 && args.account > 0) {
         engine.accounts.user(row, 0) = storedAccount;
         engine.accounts.password(row, 0) = storedAccount;
     }
     if (args.timeout > 0)
         engine.options.TimeoutSeconds = storedTimeout;
+    engine.catalogue.check(storedService);
     const QStringList failed = session.save(Session::SaveWhen::Changed);
     for (const QString& file : failed)
         TerminalFrontend::err(
