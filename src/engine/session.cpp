@@ -29,7 +29,7 @@ bool Session::begin() {
 bool Session::tryPassword(const QByteArray& typed) {
     IniFile ini;
     ini.load(settingsPath(m_dataDir));
-    return TryPassword(ReadValidacion(ini), typed, m_protection);
+    return TryPassword(ReadPromptKeys(ini), typed, m_protection);
 }
 
 void Session::load(QSize screen, QSize window) {
@@ -42,6 +42,7 @@ void Session::load(QSize screen, QSize window) {
     m_abbreviationsAtStart = profile.abbreviationLines;
     m_engine.applyProfile();
     m_engine.collectProfile();
+    UpdateVerifier(m_protection);
     m_read.baseline = BuildSettingsFile(profile, m_protection, m_read);
     m_loaded = true;
 }
@@ -51,6 +52,7 @@ QStringList Session::save(SaveWhen when) {
     if (!m_protection.AccessGranted || !m_loaded)
         return failed;
     m_engine.collectProfile();
+    UpdateVerifier(m_protection); // the password may have changed in the administration window
     const Profile& profile = m_engine.profile;
     const bool all = when == SaveWhen::Always;
     if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&

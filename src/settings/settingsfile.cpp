@@ -95,11 +95,14 @@ StoredKeys ReadStoredKeys(const IniFile& ini) {
     keys.Cripted = ini.readString("Encriptado", "Cripted", "True");
     keys.Validacion = ini.readString("Encriptado", "Validacion", DefaultValidacion());
     keys.Version = ini.readInteger("Encriptado", "Version", 0);
+    keys.Verificador = ini.readString("Encriptado", "Verificador");
     return keys;
 }
 
-QByteArray ReadValidacion(const IniFile& ini) {
-    return ini.readString("Encriptado", "Validacion", QByteArray());
+StoredKeys ReadPromptKeys(const IniFile& ini) {
+    StoredKeys keys = ReadStoredKeys(ini);
+    keys.Validacion = ini.readString("Encriptado", "Validacion", QByteArray());
+    return keys;
 }
 
 SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const Protection& p, QSize screen,
@@ -271,6 +274,8 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
                     p.ProgramPassword.isEmpty()
                         ? p.ValidacionRead
                         : Criptografia::EncryptNumeric(PasswordValidationText(), true, p.ProgramPassword));
+    if (const QByteArray verifier = VerifierToWrite(p); !verifier.isEmpty())
+        ini.writeString("Encriptado", "Verificador", verifier);
     ini.writeString("Encriptado", "Cripted", BoolText(p.PasswordsEncrypted));
 
     ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(profile.sent));

@@ -76,7 +76,7 @@ struct Rig {
         ini.load(config(dir));
         prompted = StartupCheck(ReadStoredKeys(ini), p);
         if (prompted)
-            QVERIFY(TryPassword(ReadValidacion(ini), typed, p));
+            QVERIFY(TryPassword(ReadPromptKeys(ini), typed, p));
         // As the session does it: read into the profile, apply it, keep what saving would write now.
         read = ReadSettings(dir.path(), engine.profile, p, kScreen, kWindow);
         engine.applyProfile();
@@ -609,6 +609,7 @@ Cuenta=1
 [Encriptado]
 Version=2
 Validacion=@V@
+Verificador=@VF@
 Cripted=true
 
 [Estadisticas]
@@ -629,7 +630,8 @@ NoEnviados= 0
         expected.replace("@pc@", numeric("pc"))
             .replace("@k1@", numeric("k1"))
             .replace("@k2@", numeric("k2"))
-            .replace("@V@", DefaultValidacion());
+            .replace("@V@", DefaultValidacion())
+            .replace("@VF@", MakeVerifier(NoPasswordKey()));
         expected = crlf(expected);
         r.engine.collectProfile();
         QCOMPARE(BuildSettingsFile(r.engine.profile, r.p, SettingsReadResult()), expected);
@@ -654,6 +656,7 @@ NoEnviados= 0
         QTest::newRow("password") << QByteArray("secreto") << numeric(PasswordValidationText(), "secreto");
         QTest::newRow("empty keeps the value read") << QByteArray("") << QByteArray("|1|2|");
     }
+    // "Verificador" goes wherever "Validacion" goes: the verifier of the password, or the value read.
 
     void validacion() {
         QFETCH(QByteArray, password);
@@ -661,11 +664,17 @@ NoEnviados= 0
         Rig r;
         r.p.ProgramPassword = password;
         r.p.ValidacionRead = "|1|2|";
+        r.p.VerificadorRead = "el verificador leído";
         IniFile ini;
         r.engine.collectProfile();
         WriteMainWindowKeys(ini, r.engine.profile, r.p);
         QCOMPARE(ini.readString("Encriptado", "Validacion"), validacion);
-        QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Cripted"}));
+        QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
+        const QByteArray verifier = ini.readString("Encriptado", "Verificador");
+        if (password.isEmpty())
+            QCOMPARE(verifier, QByteArray("el verificador leído"));
+        else
+            QCOMPARE(CheckVerifier(verifier, password), VerifierCheck::Match);
     }
 
     void roundTrip_data() {

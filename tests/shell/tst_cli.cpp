@@ -4,6 +4,7 @@
 #include "mgmsite.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
+#include "protection/passwordcheck.h"
 #include "settings/endpoints.h"
 #include "settings/inifile.h"
 #include "shell/instancelock.h"
@@ -612,6 +613,8 @@ private Q_SLOTS:
         const QByteArray stored = ini.readString("MGM", kPasswordKey);
         QVERIFY2(stored.startsWith('|'), stored.constData());
         QCOMPARE(Criptografia::DecryptNumeric(stored, true, "secreto1"), QByteArray("demo"));
+        // A file written before the verifier gains it, and it is the program password's.
+        QCOMPARE(CheckVerifier(ini.readString("Encriptado", "Verificador"), "secreto1"), VerifierCheck::Match);
     }
 };
 
