@@ -313,8 +313,9 @@ void SmsEngine::connectGuarded(SmsObject& rec) {
         return;
     }
     // A server that never answers, drips or never closes must not hold the send (and the data folder) for ever.
-    m_idleTimer.start(qMax(1, options.TimeoutSeconds) * 1000);
-    m_overallTimer.start(qMax(1, ExchangeLimitSeconds) * 1000);
+    constexpr int kDay = 24 * 60 * 60;
+    m_idleTimer.start(qBound(1, options.TimeoutSeconds, kDay) * 1000);
+    m_overallTimer.start(qBound(1, ExchangeLimitSeconds, kDay) * 1000);
     c->open(m_tcpHost, quint16(m_tcpPort));
 }
 
