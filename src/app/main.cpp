@@ -33,8 +33,15 @@ int main(int argc, char* argv[]) {
 
     const QString dataDir =
         ResolveDataFolder(QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
+    if (const QString problem = DataFolderProblem(dataDir); !problem.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tarvelo"), problem);
+        return 1;
+    }
     InstanceLock lock(dataDir);
-    if (AsksAboutSecondInstance(mode, !lock.tryLock())) {
+    const bool busy = !lock.tryLock();
+    if (!busy)
+        RemoveLeftoverSaves(dataDir);
+    if (AsksAboutSecondInstance(mode, busy)) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvelo"),
                         QStringLiteral("Ya tienes el programa abierto, ¿deseas abrirlo otra vez? (no recomendado)"),
                         QMessageBox::NoButton);

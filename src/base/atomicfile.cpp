@@ -19,6 +19,16 @@ bool openTarget(QSaveFile& out, bool ownerOnly) {
     return true;
 }
 
+// QSaveFile::commit() renames even when flushing its buffer failed (a full disk, a file size limit), which would
+// put a cut file in place of a whole one; flush first and give up on any error.
+bool commitWhole(QSaveFile& out) {
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
 bool writeAll(QSaveFile& out, const char* data, qint64 size) {
     while (size > 0) {
         const qint64 written = out.write(data, size);
@@ -40,8 +50,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, bool owne
         out.cancelWriting();
         return false;
     }
-    // commit() flushes, syncs to disk and renames over the target.
-    return out.commit();
+    // Flushes, syncs to disk and renames over the target.
+    return commitWhole(out);
 }
 
 bool CopyFileReplacing(const QString& from, const QString& to, bool ownerOnly) {
@@ -61,7 +71,7 @@ bool CopyFileReplacing(const QString& from, const QString& to, bool ownerOnly) {
         if (got == 0)
             break;
     }
-    return out.commit();
+    return commitWhole(out);
 }
 
 FileRead ReadWholeFile(const QString& path, QByteArray& bytes) {

@@ -62,4 +62,17 @@ QByteArray fromUnicode(const QString& text) {
     return out;
 }
 
+QStringList unrepresentable(const QString& text) {
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString c(text[i]);
+        if (QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c += text[++i];
+        // A character the code page holds comes back unchanged; everything else became "?".
+        if (c != QLatin1String("?") && toUnicode(fromUnicode(c)) == QLatin1String("?") && !found.contains(c))
+            found << c;
+    }
+    return found;
+}
+
 } // namespace Cp1252

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The program's 8-bit text is Windows-1252. Qt 6 has no dependable codec for it, so this is a fixed table.
 namespace Cp1252 {
@@ -10,6 +11,9 @@ QString toUnicode(const QByteArray& bytes);
 // Characters outside the code page become "?".
 QByteArray fromUnicode(const QString& text);
 QChar toUnicode(unsigned char byte);
+// The characters of text that the code page cannot hold, each once, in order of appearance (a surrogate pair is
+// one character).
+QStringList unrepresentable(const QString& text);
 
 } // namespace Cp1252
 

@@ -1,6 +1,7 @@
 #include "httpfunctions.h"
 
 #include <array>
+#include <cstring>
 
 #include "cp1252.h"
 
@@ -82,41 +83,42 @@ int LastCharPos(char c, const QByteArray& text, int limit) {
 
 QByteArray ExtractCookies(const QByteArray& answer) {
     static const QByteArray kHeader("set-cookie:");
-    const QByteArray lower = AsciiLower(answer);
+    // Servers refuse longer Cookie lines anyway; a hostile answer must not make the next request huge.
+    constexpr qsizetype kMaxCookieList = 8192;
     const qsizetype size = answer.size();
     QByteArray result;
-    // 0-based from here on. The next CR LF and ";" are cached so that a page with few of them is not rescanned
-    // for every header.
-    qsizetype from = 0;
-    qsizetype lineEnd = -2;
-    qsizetype semicolon = -2;
-    while (true) {
-        const qsizetype m = lower.indexOf(kHeader, from);
-        if (m < 0)
+    // Only the header lines count: the head ends at the first empty line, and a line ends at CR LF, CR or LF,
+    // so a value can never carry a line break into the next request.
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && answer.at(end) != '\r' && answer.at(end) != '\n')
+            ++end;
+        const qsizetype next = end + (end + 1 < size && answer.at(end) == '\r' && answer.at(end + 1) == '\n' ? 2 : 1);
+        if (end == pos && pos > 0)
             break;
-        // Skip the blanks after the header name; a header written without one keeps its first character.
-        from = m + kHeader.size();
-        while (from < size && (answer.at(from) == ' ' || answer.at(from) == '\t'))
-            ++from;
-        if (lineEnd != -1 && lineEnd < from)
-            lineEnd = answer.indexOf("\r\n", from);
-        const qsizetype stop = lineEnd < 0 ? size : lineEnd;
-        if (stop <= from)
-            continue; // empty value: nothing to send back
-        if (semicolon != -1 && semicolon < from)
-            semicolon = answer.indexOf(';', from);
-        // The search goes on after the part taken, so a header name inside a taken value is not read twice and
-        // the result never outgrows the answer.
-        if (semicolon >= 0 && semicolon < stop) {
-            result.append(answer.constData() + from, semicolon - from + 1);
-            from = semicolon + 1;
-        } else {
-            // A value without attributes is separated from the next like the others.
-            result.append(answer.constData() + from, stop - from);
-            result.append(';');
-            from = stop;
+        if (end - pos >= kHeader.size() && AsciiLower(answer.mid(pos, kHeader.size())) == kHeader) {
+            // Skip the blanks after the header name; a header written without one keeps its first character.
+            qsizetype from = pos + kHeader.size();
+            while (from < end && (answer.at(from) == ' ' || answer.at(from) == '\t'))
+                ++from;
+            if (from < end) {
+                const char* value = answer.constData() + from;
+                const void* semicolon = std::memchr(value, ';', size_t(end - from));
+                QByteArray part;
+                if (semicolon) {
+                    part = answer.mid(from, static_cast<const char*>(semicolon) - value + 1);
+                } else {
+                    // A value without attributes is separated from the next like the others.
+                    part = answer.mid(from, end - from) + ';';
+                }
+                if (result.size() + part.size() + 1 > kMaxCookieList)
+                    break;
+                result.append(part);
+                result.append(' ');
+            }
         }
-        result.append(' ');
+        pos = next;
     }
     result = result.trimmed();
     if (result.endsWith(';'))

@@ -23,13 +23,14 @@
 
 namespace {
 
-enum Exit { Sent = 0, NotSent = 1, Refused = 2 };
+enum Exit { Sent = 0, NotSent = 1, Refused = 2, NotSaved = 3 };
 
 const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] services [--all]\n"
                       "  tarvelo-cli [--dir CARPETA] send --service NOMBRE --to NUMERO --message TEXTO [--account N]\n"
                       "                                 [--sender TEXTO] [--schedule \"DD/MM/AAAA HH:MM\"] [--yes]\n"
-                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N]\n"
+                      "                                 [--timeout SEGUNDOS]\n"
+                      "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N] [--timeout SEGUNDOS]\n"
                       "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]\n"
                       "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]";
 
@@ -56,6 +57,7 @@ struct Args {
     int account = 0;
     QString sender;
     QString schedule;
+    int timeout = 0; // 0 = the settings file's
     bool yes = false;
     bool all = false;
     bool messageGiven = false;
@@ -182,6 +184,15 @@ int runContacts(Session& session, SmsEngine& engine, const Args& args) {
     return Sent;
 }
 
+// The characters of text that Windows-1252 cannot hold, with their code points; empty when there are none.
+QString unsendable(const QString& text) {
+    QStringList shown;
+    for (const QString& c : Cp1252::unrepresentable(text))
+        shown << QStringLiteral("%1 (U+%2)")
+                     .arg(c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int RunCli(QCoreApplication& app) {
@@ -208,6 +219,10 @@ int RunCli(QCoreApplication& app) {
     const QCommandLineOption scheduleOption(QStringLiteral("schedule"),
                                             QStringLiteral("Envío programado (Samsung): DD/MM/AAAA HH:MM."),
                                             QStringLiteral("FECHA"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"),
+        QStringLiteral("Segundos sin recibir nada del servidor antes de darlo por perdido, solo para esta vez."),
+        QStringLiteral("SEGUNDOS"));
     const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas."));
     const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("services: también los ocultos."));
     const QCommandLineOption exportOption(QStringLiteral("export"),
@@ -220,7 +235,7 @@ int RunCli(QCoreApplication& app) {
                                           QStringLiteral("ARCHIVO"));
     for (const QCommandLineOption* o :
          {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption, &senderOption, &scheduleOption,
-          &yesOption, &allOption, &exportOption, &importOption})
+          &timeoutOption, &yesOption, &allOption, &exportOption, &importOption})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send, points, log o contacts"));
 
@@ -253,6 +268,12 @@ int RunCli(QCoreApplication& app) {
         if (!ok || args.account < 1 || args.account > 10)
             return usage(QStringLiteral("--account debe ser un número de 1 a 10"));
     }
+    if (parser.isSet(timeoutOption)) {
+        bool ok = false;
+        args.timeout = parser.value(timeoutOption).toInt(&ok);
+        if (!ok || args.timeout < 1)
+            return usage(QStringLiteral("--timeout debe ser un número de segundos mayor que 0"));
+    }
     const bool contacts = args.command == QLatin1String("contacts");
     if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
         args.command != QLatin1String("points") && args.command != QLatin1String("log") && !contacts)
@@ -279,10 +300,21 @@ int RunCli(QCoreApplication& app) {
         env.insert(QStringLiteral("TARVELO_DIR"), args.dir);
     const QString dataDir = ResolveDataFolder(env, QCoreApplication::applicationDirPath());
 
+    if (args.command != QLatin1String("services")) {
+        // A folder that cannot hold the files would otherwise look like one in use.
+        const QString problem = DataFolderProblem(dataDir);
+        if (!problem.isEmpty()) {
+            TerminalFrontend::err(problem);
+            return Refused;
+        }
+    }
+
     TerminalFrontend fe;
     SmsEngine engine(fe, AllGateways());
     fe.engine = contacts ? nullptr : &engine; // the address book has no status texts to follow
     Session session(dataDir, engine);
+    for (const QString& problem : session.startupProblems())
+        TerminalFrontend::err(problem);
 
     if (args.command == QLatin1String("services"))
         return listServices(engine, args.all);
@@ -296,6 +328,7 @@ int RunCli(QCoreApplication& app) {
                                   .arg(QDir::toNativeSeparators(dataDir)));
         return Refused;
     }
+    RemoveLeftoverSaves(dataDir);
 
     // The start-up password check, as the window does it.
     if (session.begin()) {
@@ -322,11 +355,20 @@ int RunCli(QCoreApplication& app) {
     }
     if (contacts)
         return runContacts(session, engine, args);
+    const int storedTimeout = engine.options.TimeoutSeconds;
+    if (args.timeout > 0)
+        engine.options.TimeoutSeconds = args.timeout;
 
     // The service, by its name as the menu shows it; hidden ones too, as after revealing them all.
     const int position = findService(engine, args.service);
     if (position < 0)
         return usage(QStringLiteral("Servidor desconocido: %1").arg(args.service));
+    // Like --account, --service chooses for this run only: the window keeps its own choice.
+    int storedService = -1;
+    for (int i = 0; i < engine.catalogue.size() && storedService < 0; ++i) {
+        if (engine.catalogue.at(i).checked)
+            storedService = i;
+    }
     engine.catalogue.entries()[position].visible = true;
     engine.menuServidorClick(position);
     if (engine.catalogue.at(position).service->browser) {
@@ -345,6 +387,10 @@ int RunCli(QCoreApplication& app) {
     const bool storedAskSender = engine.options.SamsungRemitente;
     const bool storedSchedule = engine.options.SamsungProgramar;
     if (!args.sender.isEmpty()) {
+        if (const QString bad = unsendable(args.sender); !bad.isEmpty()) {
+            TerminalFrontend::err(QStringLiteral("El remitente tiene caracteres que no se pueden enviar: %1").arg(bad));
+            return Refused;
+        }
         engine.options.SamsungRemite = Cp1252::fromUnicode(args.sender);
         engine.options.SamsungRemitente = false;
     }
@@ -364,6 +410,11 @@ int RunCli(QCoreApplication& app) {
     if (!points) {
         if (!args.messageGiven || args.to.isEmpty())
             return usage(QStringLiteral("send necesita --to y --message"));
+        // Sent as "?" they would change the message; better not to send it at all.
+        if (const QString bad = unsendable(args.message); !bad.isEmpty()) {
+            TerminalFrontend::err(QStringLiteral("El mensaje tiene caracteres que no se pueden enviar: %1").arg(bad));
+            return Refused;
+        }
         fe.message = TerminalFrontend::fromLocal(args.message.toLocal8Bit());
         fe.recipient = Cp1252::fromUnicode(args.to);
     }
@@ -400,21 +451,26 @@ int RunCli(QCoreApplication& app) {
     for (qsizetype i = 0; i + 1 < fe.boxes.size(); ++i)
         TerminalFrontend::err(TerminalFrontend::toLocal(fe.boxes.at(i).text));
     const QByteArray text = fe.boxes.isEmpty() ? engine.view.status : fe.boxes.last().text;
-    if (status == Refused)
+    if (status == Refused) {
+        // Nothing was done, so nothing is saved: a file this run could not read right stays as it is.
         TerminalFrontend::err(TerminalFrontend::toLocal(text));
-    else
-        TerminalFrontend::out(TerminalFrontend::toLocal(text));
+        return status;
+    }
+    TerminalFrontend::out(TerminalFrontend::toLocal(text));
 
-    // The account was borrowed for this run only.
+    // The account, the service and the time-out were borrowed for this run only.
     if (row >= 0 && args.account > 0) {
         engine.accounts.user(row, 0) = storedAccount;
         engine.accounts.password(row, 0) = storedAccount;
     }
     engine.options.SamsungRemitente = storedAskSender;
     engine.options.SamsungProgramar = storedSchedule;
-    const QStringList failed = session.save();
+    if (args.timeout > 0)
+        engine.options.TimeoutSeconds = storedTimeout;
+    engine.catalogue.check(storedService);
+    const QStringList failed = session.save(Session::SaveWhen::Changed);
     for (const QString& file : failed)
         TerminalFrontend::err(
             QStringLiteral("No se pudo guardar %1 en %2").arg(file, QDir::toNativeSeparators(dataDir)));
-    return status;
+    return failed.isEmpty() ? status : NotSaved;
 }

@@ -20,7 +20,7 @@ QString settingsPath(const QString& dataDir) {
 
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
     m_engine.DataDir = dataDir;
-    m_engine.endpoints.loadOverrides(dataDir);
+    m_problems = m_engine.endpoints.loadOverrides(dataDir);
 }
 
 bool Session::begin() {
@@ -33,7 +33,7 @@ bool Session::begin() {
 bool Session::tryPassword(const QByteArray& typed) {
     IniFile ini;
     ini.load(settingsPath(m_dataDir));
-    return TryPassword(ReadValidacion(ini), typed, m_protection);
+    return TryPassword(ReadPromptKeys(ini), typed, m_protection);
 }
 
 void Session::load(QSize screen, QSize window) {
@@ -54,26 +54,38 @@ void Session::load(QSize screen, QSize window) {
     profile.encryptLog = log.encrypted;
     profile.LogSaveAllowed = log.saveAllowed;
     m_logMessage = log.message;
+    m_agendaAtStart = profile.agenda;
+    m_encryptAgendaAtStart = profile.encryptAgenda;
+    m_logAtStart = profile.sendLog.rows();
+    m_encryptLogAtStart = profile.encryptLog;
     m_engine.applyProfile();
     m_engine.collectProfile();
+    UpdateVerifier(m_protection);
     m_read.baseline = BuildSettingsFile(profile, m_protection, m_read);
     m_loaded = true;
 }
 
-QStringList Session::save() {
+QStringList Session::save(SaveWhen when) {
     QStringList failed;
     if (!m_protection.AccessGranted || !m_loaded)
         return failed;
     m_engine.collectProfile();
+    UpdateVerifier(m_protection); // the password may have changed in the administration window
     const Profile& profile = m_engine.profile;
-    if (!SaveAbbreviationFile(m_dataDir, profile.abbreviationLines, m_abbreviationsLoadFailed, m_abbreviationsAtStart))
+    const bool all = when == SaveWhen::Always;
+    if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&
+        !SaveAbbreviationFile(m_dataDir, profile.abbreviationLines, m_abbreviationsLoadFailed, m_abbreviationsAtStart))
         failed << QStringLiteral("Abreviaturas.ini");
-    if (!SaveSettings(m_dataDir, profile, m_protection, m_read))
+    if ((all || BuildSettingsFile(profile, m_protection, m_read) != m_read.baseline) &&
+        !SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
-    if (!m_agendaKept && !saveAgenda())
+    const bool agendaChanged =
+        profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
+    if (!m_agendaKept && (all || agendaChanged) && !saveAgenda())
         failed << QStringLiteral("Agenda.ini");
-    if (!SaveLogFile(m_dataDir, profile.sendLog, profile.LogSaveAllowed, profile.encryptLog,
-                     m_protection.ProgramPassword))
+    const bool logChanged = profile.sendLog.rows() != m_logAtStart || profile.encryptLog != m_encryptLogAtStart;
+    if ((all || logChanged) && !SaveLogFile(m_dataDir, profile.sendLog, profile.LogSaveAllowed, profile.encryptLog,
+                                            m_protection.ProgramPassword))
         failed << QStringLiteral("log.log");
     return failed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "addressbook/agenda.h"
 #include "protection/passwordcheck.h"
+#include "sendlog/sendlogmodel.h"
 #include "settings/settingsfile.h"
 
 #include <QByteArray>
@@ -17,6 +19,8 @@ class Session {
 public:
     // Points the engine at the data folder and reads servidores.ini.
     Session(const QString& dataDir, SmsEngine& engine);
+    // What is wrong in the files read at start, to be shown then (a port in servidores.ini that is no port).
+    const QStringList& startupProblems() const { return m_problems; }
 
     const QString& dataDir() const { return m_dataDir; }
     Protection& protection() { return m_protection; }
@@ -37,8 +41,10 @@ public:
     const QString& logMessage() const { return m_logMessage; }
 
     // The exit save (only when access was granted and the profile was loaded). Returns the names of the files
-    // that could not be written; empty when everything was saved.
-    QStringList save();
+    // that could not be written; empty when everything was saved. Changed writes only the files whose content
+    // the run changed (the command-line tool), Always writes them all, as the window's exit does.
+    enum class SaveWhen { Always, Changed };
+    QStringList save(SaveWhen when = SaveWhen::Always);
 
     // The address book of the data folder, "Agenda.ini": read by load(), written by save() and saveAgenda().
     QString agendaPath() const;
@@ -64,4 +70,10 @@ private:
     QList<QByteArray> m_abbreviationsAtStart;
     QString m_logMessage;
     bool m_agendaKept = false;
+    QStringList m_problems;
+    // What the address book and the log held after loading: a run that changed nothing writes nothing.
+    AgendaRows m_agendaAtStart;
+    bool m_encryptAgendaAtStart = false;
+    QList<LogRow> m_logAtStart;
+    bool m_encryptLogAtStart = false;
 };

@@ -25,6 +25,10 @@ SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory
     m_timerVel.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
     connect(&m_timerVel, &QTimer::timeout, this, &SmsEngine::TimerVelTimer);
+    m_idleTimer.setSingleShot(true);
+    m_overallTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
+    connect(&m_overallTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
 }
 
 SmsEngine::~SmsEngine() {
@@ -354,6 +358,10 @@ void SmsEngine::openConnection() {
         onFailed(id);
         return;
     }
+    // A server that never answers, drips or never closes must not hold the send (and the data folder) for ever.
+    constexpr int kDay = 24 * 60 * 60;
+    m_idleTimer.start(qBound(1, options.TimeoutSeconds, kDay) * 1000);
+    m_overallTimer.start(qBound(1, ExchangeLimitSeconds, kDay) * 1000);
     c->open(m_tcpHost, quint16(m_tcpPort));
 }
 
@@ -363,6 +371,8 @@ void SmsEngine::endExchange() {
         m_dialogue->stop();
         m_dialogue.release()->deleteLater(); // it may be the caller
     }
+    m_idleTimer.stop();
+    m_overallTimer.stop();
     if (m_connection) {
         m_connection->disconnect(this);
         m_connection->abort();
@@ -388,9 +398,22 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     if (id != m_exchangeId)
         return;
     if (m_dialogue) {
+        m_idleTimer.start();
         m_dialogue->feed(chunk);
         return;
     }
+    if (Answer.size() + chunk.size() > AnswerLimitBytes) {
+        // An endless answer would take all memory; what a page needs is far below the limit.
+        endExchange();
+        if (view.pararEnabled) {
+            Enviado(false, false,
+                    " La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
+                        QByteArray::number(AnswerLimitBytes / (1024 * 1024)) + " MB)");
+            m_timer1.start();
+        }
+        return;
+    }
+    m_idleTimer.start();
     Answer += chunk;
     if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
         setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
@@ -413,6 +436,13 @@ void SmsEngine::onClosed(quint64 id) {
 
 void SmsEngine::onFailed(quint64 id) {
     if (id != m_exchangeId)
+        return;
+    endExchange();
+    guardFailure();
+}
+
+void SmsEngine::onTimedOut() {
+    if (!m_connection)
         return;
     endExchange();
     guardFailure();

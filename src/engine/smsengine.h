@@ -66,6 +66,11 @@ public:
     QByteArray Recipient;
     RTelefono Telefono;
 
+    // Limits of one exchange besides options.TimeoutSeconds (no byte for that long): the whole exchange, and what
+    // it keeps of the answer. Past either the exchange ends as a failure.
+    int ExchangeLimitSeconds = 300;
+    qsizetype AnswerLimitBytes = 16 * 1024 * 1024;
+
     // The record SMS.ac, SMSya, DanUP and the self-update share; every other service keeps its own.
     SmsObject Shared;
 
@@ -154,6 +159,7 @@ private:
     void onReceived(quint64 id, const QByteArray& chunk);
     void onClosed(quint64 id);
     void onFailed(quint64 id);
+    void onTimedOut();
     void endExchange();
     void Desconectar();
     void guardFailure();
@@ -172,4 +178,6 @@ private:
     std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
     QTimer m_timer1;
     QTimer m_timerVel;
+    QTimer m_idleTimer;    // restarted by every byte that arrives
+    QTimer m_overallTimer; // the whole exchange
 };

@@ -4,6 +4,8 @@
 
 TcpConnection::TcpConnection() {
     m_socket.setProxy(QNetworkProxy::NoProxy); // the program speaks to proxies itself
+    // Read what the engine takes chunk by chunk; a fast sender waits in the kernel instead of in our memory.
+    m_socket.setReadBufferSize(256 * 1024);
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         m_wasConnected = true;
         Q_EMIT connected();

@@ -12,6 +12,10 @@ struct Protection {
     int CipherVersion = 2;          // 2 = numeric form; anything else = the older form
     int VersionRead = 0;            // "Version" as read; 0 = the file holds no enciphered values
     QByteArray ValidacionRead;      // "Validacion" as read, written back while the password is empty
+    QByteArray VerificadorRead;     // "Verificador" as read (empty in older files), written back likewise
+    // The verifier to write and the password it was made from; made again when the password changes.
+    QByteArray Verifier;
+    QByteArray VerifierPassword;
 };
 
 // The "Encriptado" keys as the settings file holds them.
@@ -19,12 +23,26 @@ struct StoredKeys {
     QByteArray Cripted = "True";
     QByteArray Validacion = DefaultValidacion();
     int Version = 0;
+    QByteArray Verificador; // empty: an older file without the verifier
 };
 
-// Checks the validation value under the no-password key. Returns true when a password is set: AccessGranted is
-// then clear and the password prompt must be shown.
+// The design's "Validacion" depends only on a sum of the key modulo 256, so one string in 256 passes it and then
+// also deciphers the stored passwords. The verifier beside it is a salted PBKDF2-HMAC-SHA256 of the program
+// password: "PBKDF2-SHA256$iterations$salt$hash", salt and hash in Base64. Where a file has one, it decides.
+constexpr int kVerifierIterations = 200000;
+QByteArray MakeVerifier(const QByteArray& password);
+enum class VerifierCheck { Match, Mismatch, Unreadable };
+VerifierCheck CheckVerifier(const QByteArray& verifier, const QByteArray& password);
+
+// Checks the file under the no-password key. Returns true when a password is set: AccessGranted is then clear
+// and the password prompt must be shown.
 bool StartupCheck(const StoredKeys& keys, Protection& p);
 
-// The prompt's "Aceptar": checks the typed text against "Validacion" of the file as it is now. On success
+// The prompt's "Aceptar": checks the typed text against the keys of the file as it is now. On success
 // AccessGranted is set and the typed text becomes the program password; otherwise AccessGranted is cleared.
-bool TryPassword(const QByteArray& validacion, const QByteArray& typed, Protection& p);
+bool TryPassword(const StoredKeys& now, const QByteArray& typed, Protection& p);
+
+// Makes the verifier of the current program password unless the one at hand is of it; the writers use it.
+void UpdateVerifier(Protection& p);
+// What the settings writer stores under "Verificador"; empty for nothing.
+QByteArray VerifierToWrite(const Protection& p);

@@ -2,6 +2,8 @@
 
 #include "inifile.h"
 
+#include "base/cp1252.h"
+
 #include <QDir>
 
 namespace {
@@ -50,10 +52,11 @@ QStringList EndpointDirectory::webKeys() {
             QStringLiteral("Java")};
 }
 
-void EndpointDirectory::loadOverrides(const QString& dataDir) {
+QStringList EndpointDirectory::loadOverrides(const QString& dataDir) {
+    QStringList problems;
     IniFile ini;
     if (!ini.load(QDir(dataDir).filePath(QStringLiteral("servidores.ini"))))
-        return;
+        return {QStringLiteral("No se puede leer servidores.ini en %1").arg(QDir::toNativeSeparators(dataDir))};
     const QList<QByteArray> present = ini.sections();
     auto has = [&](const QByteArray& s) {
         for (const QByteArray& p : present) {
@@ -71,9 +74,17 @@ void EndpointDirectory::loadOverrides(const QString& dataDir) {
             e.host = ini.readString(section, "Host");
         // A section that names a host but no address connects to that host.
         e.address = ini.hasKey(section, "Direccion") ? ini.readString(section, "Direccion") : QByteArray();
-        e.port = ini.readInteger(section, "Puerto", 80);
-        if (e.port < 1 || e.port > 65535)
-            e.port = 80;
+        e.port = 80;
+        if (ini.hasKey(section, "Puerto")) {
+            // A wrong port must not quietly send the account data somewhere else.
+            e.port = ini.readInteger(section, "Puerto", -1);
+            if (e.port < 1 || e.port > 65535) {
+                problems << QStringLiteral(
+                                "servidores.ini, sección [%1]: el puerto \"%2\" no es un número de 1 a 65535")
+                                .arg(name, Cp1252::toUnicode(ini.readString(section, "Puerto")));
+                e.port = 0;
+            }
+        }
         if (ini.hasKey(section, "Dominio"))
             e.domain = ini.readString(section, "Dominio");
         if (ini.hasKey(section, "Helo"))
@@ -86,6 +97,7 @@ void EndpointDirectory::loadOverrides(const QString& dataDir) {
         if (ini.hasKey("Web", key.toLatin1()))
             m_web.insert(key, ini.readString("Web", key.toLatin1()));
     }
+    return problems;
 }
 
 Endpoint EndpointDirectory::get(const QString& name) const {

@@ -32,8 +32,9 @@ public:
     static constexpr int kDefaultSimHttpPort = 8780;
     static constexpr int kDefaultSimSmtpPort = 8725;
 
-    // Reads overrides from servidores.ini in dataDir; a missing file changes nothing.
-    void loadOverrides(const QString& dataDir);
+    // Reads overrides from servidores.ini in dataDir; a missing file changes nothing. Returns what is wrong in it,
+    // one text per problem naming its section; an endpoint with a wrong port gets port 0, which cannot connect.
+    QStringList loadOverrides(const QString& dataDir);
 
     Endpoint get(const QString& name) const;
     void set(const QString& name, const Endpoint& e);

@@ -47,6 +47,9 @@ struct Options {
     int LogHeight = 343;
     int LogWidth = 619;
 
+    // Seconds an exchange may go without receiving a byte.
+    int TimeoutSeconds = 60;
+
     // The flag behind a service option of the "&Servidores" menu, by its component name; nullptr for none.
     bool* serviceOption(const QByteArray& menuName) {
         if (menuName == "MenuConfigurarRemitenteSamsung")

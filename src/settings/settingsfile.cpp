@@ -36,6 +36,15 @@ QByteArray passwordKey(int column) {
     return column == 1 ? kPasswordKey : kPasswordKey + QByteArray::number(column - 1);
 }
 
+// A settings file saved by a UTF-8 editor spells "Contraseña" in UTF-8; its passwords must not be lost.
+QByteArray readPassword(const IniFile& ini, const QByteArray& section, const QByteArray& key) {
+    if (ini.hasKey(section, key))
+        return ini.readString(section, key);
+    QByteArray utf8Key = key;
+    utf8Key.replace("\xF1", "\xC3\xB1");
+    return ini.readString(section, utf8Key);
+}
+
 QByteArray sectionOf(const Accounts& accounts, int row) {
     return accounts.services().at(row).toLatin1();
 }
@@ -86,11 +95,14 @@ StoredKeys ReadStoredKeys(const IniFile& ini) {
     keys.Cripted = ini.readString("Encriptado", "Cripted", "True");
     keys.Validacion = ini.readString("Encriptado", "Validacion", DefaultValidacion());
     keys.Version = ini.readInteger("Encriptado", "Version", 0);
+    keys.Verificador = ini.readString("Encriptado", "Verificador");
     return keys;
 }
 
-QByteArray ReadValidacion(const IniFile& ini) {
-    return ini.readString("Encriptado", "Validacion", QByteArray());
+StoredKeys ReadPromptKeys(const IniFile& ini) {
+    StoredKeys keys = ReadStoredKeys(ini);
+    keys.Validacion = ini.readString("Encriptado", "Validacion", QByteArray());
+    return keys;
 }
 
 SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const Protection& p, QSize screen,
@@ -146,7 +158,7 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
                 accounts.password(row, 0) = accountNumber(ini.readString(section, "Cuenta", "1"));
             } else {
                 accounts.user(row, column) = ini.readString(section, userKey(column));
-                accounts.password(row, column) = ini.readString(section, passwordKey(column));
+                accounts.password(row, column) = readPassword(ini, section, passwordKey(column));
             }
         }
     }
@@ -176,7 +188,7 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     o.ProxyHost = ini.readString("Proxy", "Host");
     o.ProxyPort = ini.readString("Proxy", "Port");
     o.ProxyUser = ini.readString("Proxy", "Usuario");
-    o.ProxyPass = ini.readString("Proxy", kPasswordKey);
+    o.ProxyPass = readPassword(ini, "Proxy", kPasswordKey);
     // A proxy password stored in plain stays readable.
     if (o.ProxyPass.startsWith('|')) {
         if (version > 0)
@@ -192,6 +204,10 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     o.SonidoRuta2 = ini.readString("Sonidos", "Ruta2");
     o.Sonido1 = ini.readBool("Sonidos", "Sonido1", false);
     o.Sonido2 = ini.readBool("Sonidos", "Sonido2", false);
+
+    // No time limit at all would let a silent server hold a send for ever.
+    const int timeout = ini.readInteger("Usuario", "TiempoEspera", 60);
+    o.TimeoutSeconds = timeout >= 1 ? timeout : 60;
     return result;
 }
 
@@ -252,12 +268,15 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
     // Colours are signed on disk so that every value read back is the value written.
     ini.writeString("Usuario", "ColorFondo", QByteArray::number(qint32(o.ColorFondo)));
     ini.writeString("Usuario", "ColorLetra", QByteArray::number(qint32(o.ColorLetra)));
+    ini.writeString("Usuario", "TiempoEspera", QByteArray::number(o.TimeoutSeconds));
 
     ini.writeString("Encriptado", "Version", "2");
     ini.writeString("Encriptado", "Validacion",
                     p.ProgramPassword.isEmpty()
                         ? p.ValidacionRead
                         : Criptografia::EncryptNumeric(PasswordValidationText(), true, p.ProgramPassword));
+    if (const QByteArray verifier = VerifierToWrite(p); !verifier.isEmpty())
+        ini.writeString("Encriptado", "Verificador", verifier);
     ini.writeString("Encriptado", "Cripted", BoolText(p.PasswordsEncrypted));
 
     ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(profile.sent));

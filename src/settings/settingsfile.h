@@ -14,9 +14,10 @@ struct Profile;
 struct Protection;
 struct StoredKeys;
 
-// The "Encriptado" keys the start-up password check needs, and "Validacion" as the prompt reads it (no default).
+// The "Encriptado" keys the start-up password check needs, and those the prompt reads ("Validacion" without a
+// default).
 StoredKeys ReadStoredKeys(const IniFile& ini);
-QByteArray ReadValidacion(const IniFile& ini);
+StoredKeys ReadPromptKeys(const IniFile& ini);
 
 // What reading the settings file left for the writers at exit.
 struct SettingsReadResult {

@@ -11,6 +11,8 @@ private Q_SLOTS:
     void knownCharacters();
     void outsideCodePage_data();
     void outsideCodePage();
+    void unrepresentable_data();
+    void unrepresentable();
 };
 
 void TestCp1252::roundTripAllBytes() {
@@ -62,6 +64,28 @@ void TestCp1252::outsideCodePage() {
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(Cp1252::fromUnicode(text), expected);
+}
+
+void TestCp1252::unrepresentable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Spanish text and the euro") << QStringLiteral("¿Año 5€? ¡Sí! \u201Cya\u201D") << QStringList();
+    QTest::newRow("question mark itself") << QStringLiteral("?") << QStringList();
+    QTest::newRow("undefined byte's control survives") << QString(QChar(char16_t(0x0081))) << QStringList();
+    QTest::newRow("emoji and Chinese, each once")
+        << QStringLiteral("hola \U0001F600 \u4E2D\u6587 \U0001F600")
+        << QStringList{QStringLiteral("\U0001F600"), QStringLiteral("\u4E2D"), QStringLiteral("\u6587")};
+    QTest::newRow("C1 control of a defined byte")
+        << QString(QChar(char16_t(0x0080))) << QStringList{QString(QChar(char16_t(0x0080)))};
+    QTest::newRow("lone surrogate") << QString(QChar(char16_t(0xD800)))
+                                    << QStringList{QString(QChar(char16_t(0xD800)))};
+}
+
+void TestCp1252::unrepresentable() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Cp1252::unrepresentable(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCp1252)

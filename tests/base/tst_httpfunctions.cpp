@@ -19,6 +19,7 @@ private Q_SLOTS:
     void lastCharPos();
     void extractCookies_data();
     void extractCookies();
+    void extractCookiesIsBounded();
     void fieldValue_data();
     void fieldValue();
     void replaceMap_data();
@@ -207,12 +208,35 @@ void TestHttpFunctions::extractCookies_data() {
         << QByteArray("a=set-cookie: b; C=3");
     QTest::newRow("semicolon on a later line does not leak")
         << QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: A=1\r\nX-Other: p; q\r\n\r\n") << QByteArray("A=1");
+    // A line break inside a value would become a header line of the server's choice in the next request.
+    QTest::newRow("bare LF ends the value")
+        << QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\nX-Evil: 1; path=/\r\n\r\n") << QByteArray("a=1");
+    QTest::newRow("bare CR ends the value")
+        << QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\rX-Evil: 1; path=/\r\n\r\n") << QByteArray("a=1");
+    QTest::newRow("LF-only head") << QByteArray("HTTP/1.0 200 OK\nSet-Cookie: a=1; path=/\nSet-Cookie: b=2\n\nbody")
+                                  << QByteArray("a=1; b=2");
+    QTest::newRow("set-cookie in the body is not a cookie")
+        << QByteArray("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\n\r\n<pre>\r\nSet-Cookie: b=2\r\nset-cookie: c=3</pre>")
+        << QByteArray("a=1");
+    QTest::newRow("set-cookie inside another header is not a cookie")
+        << QByteArray("HTTP/1.1 200 OK\r\nX-Note: set-cookie: z=1\r\n\r\n") << QByteArray();
 }
 
 void TestHttpFunctions::extractCookies() {
     QFETCH(QByteArray, answer);
     QFETCH(QByteArray, expected);
     QCOMPARE(ExtractCookies(answer), expected);
+}
+
+void TestHttpFunctions::extractCookiesIsBounded() {
+    QByteArray answer = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 5000; ++i)
+        answer += "Set-Cookie: c" + QByteArray::number(i) + "=valor; path=/\r\n";
+    answer += "\r\n";
+    const QByteArray cookies = ExtractCookies(answer);
+    QVERIFY(cookies.size() <= 8192);
+    QVERIFY(cookies.startsWith("c0=valor; c1=valor; "));
+    QVERIFY(cookies.endsWith("=valor")); // whole pairs only
 }
 
 void TestHttpFunctions::fieldValue_data() {
@@ -457,14 +481,16 @@ void TestHttpFunctions::largeInputs() {
     for (int i = 0; i < headers; ++i) {
         const QByteArray pair = "c" + QByteArray::number(i) + "=v";
         answer += "Set-Cookie: " + pair + (i % 2 ? "\r\n" : "; path=/\r\n");
-        expected += pair + "; ";
+        if (expected.size() + pair.size() + 2 <= 8192) // the cookie list keeps whole pairs up to its bound
+            expected += pair + "; ";
     }
     expected.chop(2);
     QCOMPARE(ExtractCookies(answer), expected);
 
-    // No line end and no semicolon anywhere: the first header's value is the whole rest, taken once.
+    // No line end and no semicolon anywhere: the first header's value is the whole rest, too long to send back.
     const QByteArray oneLine = QByteArray("Set-Cookie: ").repeated(headers);
-    QCOMPARE(ExtractCookies(oneLine), oneLine.mid(12));
+    QCOMPARE(ExtractCookies(oneLine), QByteArray());
+    QCOMPARE(ExtractCookies(oneLine.left(600)), oneLine.mid(12, 588));
 
     QByteArray page(1 << 20, 'x');
     page += "<input name=\"tok\" value=\"END\">";

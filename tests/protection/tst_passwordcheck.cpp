@@ -5,8 +5,13 @@
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
 
+#include "settings/profile.h"
+
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -25,6 +30,34 @@ IniFile encriptado(const QByteArray& version, const QByteArray& validacion, cons
 
 QByteArray underPassword(const QByteArray& password) {
     return Criptografia::EncryptNumeric(PasswordValidationText(), true, password);
+}
+
+// A file protected by a password, with or without the verifier of newer files.
+IniFile protectedFile(const QByteArray& password, bool verifier) {
+    IniFile ini = encriptado("2", underPassword(password));
+    if (verifier)
+        ini.writeString("Encriptado", "Verificador", MakeVerifier(password));
+    return ini;
+}
+
+// Every string of one to three lower-case letters (18,278 of them) that the design's check alone takes for key.
+QList<QByteArray> shortKeysPassingTheDesignCheckFor(const QByteArray& key) {
+    const QByteArray validacion = underPassword(key);
+    QList<QByteArray> found;
+    QByteArray s;
+    const std::function<void(int)> walk = [&](int left) {
+        if (!s.isEmpty() && Criptografia::DecryptNumeric(validacion, true, s) == PasswordValidationText())
+            found << s;
+        if (left == 0)
+            return;
+        for (char c = 'a'; c <= 'z'; ++c) {
+            s.append(c);
+            walk(left - 1);
+            s.chop(1);
+        }
+    };
+    walk(3);
+    return found;
 }
 
 } // namespace
@@ -91,14 +124,14 @@ private Q_SLOTS:
         QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
         QVERIFY(!p.AccessGranted);
 
-        QVERIFY(!TryPassword(ReadValidacion(ini), "Secreto", p));
+        QVERIFY(!TryPassword(ReadPromptKeys(ini), "Secreto", p));
         QVERIFY(!p.AccessGranted);
         QCOMPARE(p.ProgramPassword, NoPasswordKey());
-        QVERIFY(!TryPassword(ReadValidacion(ini), NoPasswordKey(), p));
+        QVERIFY(!TryPassword(ReadPromptKeys(ini), NoPasswordKey(), p));
 
         if (validacion.isEmpty())
             return; // nothing deciphers to the validation text
-        QVERIFY(TryPassword(ReadValidacion(ini), "secreto", p));
+        QVERIFY(TryPassword(ReadPromptKeys(ini), "secreto", p));
         QVERIFY(p.AccessGranted);
         QCOMPARE(p.ProgramPassword, QByteArray("secreto"));
     }
@@ -107,12 +140,12 @@ private Q_SLOTS:
     void promptReadsCurrentFile() {
         Protection p;
         QVERIFY(StartupCheck(ReadStoredKeys(encriptado("2", underPassword("secreto"))), p));
-        QVERIFY(TryPassword(ReadValidacion(encriptado("2", underPassword("otraclave"))), "otraclave", p));
+        QVERIFY(TryPassword(ReadPromptKeys(encriptado("2", underPassword("otraclave"))), "otraclave", p));
         QCOMPARE(p.ProgramPassword, QByteArray("otraclave"));
 
         Protection q;
         QVERIFY(StartupCheck(ReadStoredKeys(encriptado("2", underPassword("secreto"))), q));
-        QVERIFY(!TryPassword(ReadValidacion(encriptado("2", QByteArray())), NoPasswordKey(), q));
+        QVERIFY(!TryPassword(ReadPromptKeys(encriptado("2", QByteArray())), NoPasswordKey(), q));
         QVERIFY(!q.AccessGranted);
     }
 
@@ -141,6 +174,141 @@ private Q_SLOTS:
         QCOMPARE(p.VersionRead, version.isNull() ? 0 : version.toInt());
     }
 
+    // The reproducer: with the design's check alone, 216 of the 18,278 strings of one to three letters open a
+    // profile protected with "secreto1", and they decipher its stored passwords too.
+    void designCheckAloneLetsShortKeysIn() {
+        const QList<QByteArray> keys = shortKeysPassingTheDesignCheckFor("secreto1");
+        QCOMPARE(keys.size(), 216);
+        const QByteArray stored = Criptografia::EncryptNumeric("cuenta1", true, "secreto1");
+        QCOMPARE(Criptografia::DecryptNumeric(stored, true, keys.first()), QByteArray("cuenta1"));
+    }
+
+    void verifierRefusesTheCollisions() {
+        const IniFile ini = protectedFile("secreto1", true);
+        Protection p;
+        QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
+        const QList<QByteArray> keys = shortKeysPassingTheDesignCheckFor("secreto1");
+        // Each check costs a PBKDF2 on purpose: a spread of them, from the first to the last.
+        for (int i = 0; i < keys.size(); i += 19) {
+            QVERIFY2(!TryPassword(ReadPromptKeys(ini), keys.at(i), p), keys.at(i).constData());
+            QVERIFY(!p.AccessGranted);
+        }
+        QVERIFY(!TryPassword(ReadPromptKeys(ini), keys.last(), p));
+        QCOMPARE(p.ProgramPassword, NoPasswordKey());
+        QVERIFY(TryPassword(ReadPromptKeys(ini), "secreto1", p));
+        QVERIFY(p.AccessGranted);
+        QCOMPARE(p.ProgramPassword, QByteArray("secreto1"));
+    }
+
+    // A password whose sum matches the no-password key's makes a protected file look unprotected to the design's
+    // check; the verifier still asks for it.
+    void passwordLookingLikeNoneStillPrompts_data() {
+        QTest::addColumn<bool>("verifier");
+        QTest::addColumn<bool>("prompted");
+        QTest::newRow("with the verifier") << true << true;
+        QTest::newRow("older file, as the design says") << false << false;
+    }
+
+    void passwordLookingLikeNoneStillPrompts() {
+        QFETCH(bool, verifier);
+        QFETCH(bool, prompted);
+        const QByteArray key = shortKeysPassingTheDesignCheckFor(NoPasswordKey()).first();
+        QVERIFY(key != NoPasswordKey());
+        Protection p;
+        QCOMPARE(StartupCheck(ReadStoredKeys(protectedFile(key, verifier)), p), prompted);
+        QCOMPARE(p.AccessGranted, !prompted);
+    }
+
+    // A file written before the verifier opens with its right password, as the design checks it, and gets the
+    // verifier at the next save; from then on the collisions are refused.
+    void olderFileOpensAndGainsTheVerifier() {
+        const IniFile older = protectedFile("secreto1", false);
+        const QByteArray collision = shortKeysPassingTheDesignCheckFor("secreto1").first();
+        Protection p;
+        QVERIFY(StartupCheck(ReadStoredKeys(older), p));
+        QVERIFY(TryPassword(ReadPromptKeys(older), "secreto1", p));
+
+        UpdateVerifier(p);
+        IniFile saved;
+        saved.parse(BuildSettingsFile(Profile(), p, SettingsReadResult()));
+        const QByteArray verifier = saved.readString("Encriptado", "Verificador");
+        QCOMPARE(CheckVerifier(verifier, "secreto1"), VerifierCheck::Match);
+        QCOMPARE(saved.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
+
+        Protection next;
+        QVERIFY(StartupCheck(ReadStoredKeys(saved), next));
+        QVERIFY(!TryPassword(ReadPromptKeys(saved), collision, next));
+        QVERIFY(TryPassword(ReadPromptKeys(saved), "secreto1", next));
+        // The verifier read is kept as it is: no new salt and no new PBKDF2 at every save.
+        QCOMPARE(VerifierToWrite(next), verifier);
+    }
+
+    void verifierForm() {
+        const QByteArray v = MakeVerifier("secreto1");
+        const QRegularExpression form(
+            QStringLiteral("^PBKDF2-SHA256\\$200000\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$"));
+        QVERIFY2(form.match(QString::fromLatin1(v)).hasMatch(), v.constData());
+        QVERIFY(kVerifierIterations >= 200000);
+        QVERIFY(!v.contains("secreto1"));
+        QVERIFY(MakeVerifier("secreto1") != v); // salted
+        QCOMPARE(CheckVerifier(v, "secreto1"), VerifierCheck::Match);
+        QCOMPARE(CheckVerifier(v, "secreto2"), VerifierCheck::Mismatch);
+        QCOMPARE(CheckVerifier(v, NoPasswordKey()), VerifierCheck::Mismatch);
+        // The no-password key is public: its verifier is cheap and the same every time.
+        const QByteArray none = MakeVerifier(NoPasswordKey());
+        QVERIFY(none.startsWith("PBKDF2-SHA256$1$"));
+        QCOMPARE(MakeVerifier(NoPasswordKey()), none);
+        QCOMPARE(CheckVerifier(none, NoPasswordKey()), VerifierCheck::Match);
+        // A cheap verifier never stands for a real password, even one made for it.
+        const QList<QByteArray> parts = none.split('$');
+        const QByteArray salt = QByteArray::fromBase64(parts[2]);
+        QByteArray hash(32, '\0');
+        QCOMPARE(PKCS5_PBKDF2_HMAC("secreto1", 8, reinterpret_cast<const unsigned char*>(salt.constData()),
+                                   int(salt.size()), 1, EVP_sha256(), 32,
+                                   reinterpret_cast<unsigned char*>(hash.data())),
+                 1);
+        const QByteArray cheap = parts[0] + "$1$" + parts[2] + '$' + hash.toBase64();
+        QCOMPARE(CheckVerifier(cheap, "secreto1"), VerifierCheck::Mismatch);
+    }
+
+    // A verifier that cannot be read (damaged by hand) leaves the decision to the design's check, as in a file
+    // without one; it is written anew at the next save.
+    void unreadableVerifier_data() {
+        QTest::addColumn<QByteArray>("verifier");
+        const QByteArray good = MakeVerifier("secreto1");
+        const QList<QByteArray> parts = good.split('$');
+        QTest::newRow("text") << QByteArray("dañado");
+        QTest::newRow("other scheme") << QByteArray("PBKDF2-SHA1$" + parts[1] + '$' + parts[2] + '$' + parts[3]);
+        QTest::newRow("no iterations") << QByteArray(parts[0] + "$0$" + parts[2] + '$' + parts[3]);
+        QTest::newRow("endless iterations") << QByteArray(parts[0] + "$99999999$" + parts[2] + '$' + parts[3]);
+        QTest::newRow("salt not Base64") << QByteArray(parts[0] + '$' + parts[1] + "$***$" + parts[3]);
+        QTest::newRow("short hash") << QByteArray(parts[0] + '$' + parts[1] + '$' + parts[2] + "$AAAA");
+        QTest::newRow("a part missing") << QByteArray(parts[0] + '$' + parts[1] + '$' + parts[2]);
+    }
+
+    void unreadableVerifier() {
+        QFETCH(QByteArray, verifier);
+        QCOMPARE(CheckVerifier(verifier, "secreto1"), VerifierCheck::Unreadable);
+        IniFile ini = protectedFile("secreto1", false);
+        ini.writeString("Encriptado", "Verificador", verifier);
+        Protection p;
+        QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
+        QVERIFY(!TryPassword(ReadPromptKeys(ini), "otra", p));
+        QVERIFY(TryPassword(ReadPromptKeys(ini), "secreto1", p));
+        UpdateVerifier(p);
+        QCOMPARE(CheckVerifier(VerifierToWrite(p), "secreto1"), VerifierCheck::Match);
+    }
+
+    void noPasswordFileOpensWithoutPrompt() {
+        Protection written; // no password
+        IniFile ini;
+        ini.parse(BuildSettingsFile(Profile(), written, SettingsReadResult()));
+        QCOMPARE(ini.readString("Encriptado", "Verificador"), MakeVerifier(NoPasswordKey()));
+        Protection p;
+        QVERIFY(!StartupCheck(ReadStoredKeys(ini), p));
+        QVERIFY(p.AccessGranted);
+    }
+
     // Reading a serialized file: the check works on what the file holds after the INI reading rules.
     void checkThroughFile() {
         IniFile written;
@@ -150,7 +318,7 @@ private Q_SLOTS:
         ini.parse(written.serialize());
         Protection p;
         QVERIFY(StartupCheck(ReadStoredKeys(ini), p));
-        QVERIFY(TryPassword(ReadValidacion(ini), "clave1234", p));
+        QVERIFY(TryPassword(ReadPromptKeys(ini), "clave1234", p));
     }
 };
 

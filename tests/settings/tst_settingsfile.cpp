@@ -66,7 +66,7 @@ struct Rig {
         ini.load(config(dir));
         prompted = StartupCheck(ReadStoredKeys(ini), p);
         if (prompted)
-            QVERIFY(TryPassword(ReadValidacion(ini), typed, p));
+            QVERIFY(TryPassword(ReadPromptKeys(ini), typed, p));
         // As the session does it: read into the profile, apply it, keep what saving would write now.
         read = ReadSettings(dir.path(), engine.profile, p, kScreen, kWindow);
         engine.applyProfile();
@@ -103,6 +103,7 @@ void fillState(SmsEngine& e) {
     o.ProxyPort = "8080";
     o.ProxyUser = "pepe";
     o.ProxyPass = "pc";
+    o.TimeoutSeconds = 45;
     e.accounts.user(row("MGM"), 1) = "u1";
     e.accounts.password(row("MGM"), 1) = "k1";
     e.accounts.setSelected(row("Samsung"), 2);
@@ -322,6 +323,50 @@ private Q_SLOTS:
         QCOMPARE(r.engine.options.Left, left);
     }
 
+    void timeout_data() {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("absent") << QByteArray() << 60;
+        QTest::newRow("decimal") << QByteArray("TiempoEspera=15\r\n") << 15;
+        QTest::newRow("hexadecimal") << QByteArray("TiempoEspera=0x1E\r\n") << 30;
+        QTest::newRow("not a number") << QByteArray("TiempoEspera=mucho\r\n") << 60;
+        QTest::newRow("0 would wait for ever") << QByteArray("TiempoEspera=0\r\n") << 60;
+        QTest::newRow("negative") << QByteArray("TiempoEspera=-5\r\n") << 60;
+    }
+
+    void timeout() {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, seconds);
+        TempDataDir dir;
+        writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines);
+        Rig r;
+        r.start(dir);
+        QCOMPARE(r.engine.options.TimeoutSeconds, seconds);
+        QVERIFY(r.save(dir));
+        QCOMPARE(r.saved(dir).readString("Usuario", "TiempoEspera"), QByteArray::number(seconds));
+    }
+
+    // A file saved by a UTF-8 editor spells the key "Contraseña" in UTF-8; the passwords are read all the same and
+    // written back in the file's own spelling.
+    void passwordKeyInUtf8() {
+        const QByteArray utf8Key = QByteArray("Contrase\xC3\xB1") + "a";
+        TempDataDir dir;
+        writeFile(dir.file(QStringLiteral("config.ini")),
+                  "[MGM]\r\nUsuario=u\r\n" + utf8Key + "=" + numeric("uno") + "\r\nUsuario1=v\r\n" + utf8Key +
+                      "1=" + numeric("cifrada") + "\r\n[Proxy]\r\nHost=p\r\nPort=1\r\n" + utf8Key + "=" +
+                      numeric("px") + "\r\n[Encriptado]\r\nVersion=2\r\n");
+        Rig r;
+        r.start(dir);
+        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), QByteArray("uno"));
+        QCOMPARE(r.engine.accounts.password(row("MGM"), 2), QByteArray("cifrada"));
+        QCOMPARE(r.engine.options.ProxyPass, QByteArray("px"));
+        QVERIFY(r.save(dir));
+        const IniFile saved = r.saved(dir);
+        QCOMPARE(saved.readString("MGM", kPass + "1"), numeric("cifrada"));
+        QCOMPARE(saved.readString("Proxy", kPass), numeric("px"));
+        QVERIFY(!saved.hasKey("MGM", utf8Key + "1"));
+    }
+
     void server_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("service");
@@ -492,6 +537,7 @@ Top=30
 Log=true
 ColorFondo=65280
 ColorLetra=255
+TiempoEspera=45
 Server=MenuServidor4
 TiempoEsperaCorreo=30
 
@@ -560,6 +606,7 @@ Cuenta=1
 [Encriptado]
 Version=2
 Validacion=@V@
+Verificador=@VF@
 Cripted=true
 
 [Estadisticas]
@@ -580,7 +627,8 @@ NoEnviados= 0
         expected.replace("@pc@", numeric("pc"))
             .replace("@k1@", numeric("k1"))
             .replace("@k2@", numeric("k2"))
-            .replace("@V@", DefaultValidacion());
+            .replace("@V@", DefaultValidacion())
+            .replace("@VF@", MakeVerifier(NoPasswordKey()));
         expected = crlf(expected);
         r.engine.collectProfile();
         QCOMPARE(BuildSettingsFile(r.engine.profile, r.p, SettingsReadResult()), expected);
@@ -605,6 +653,7 @@ NoEnviados= 0
         QTest::newRow("password") << QByteArray("secreto") << numeric(PasswordValidationText(), "secreto");
         QTest::newRow("empty keeps the value read") << QByteArray("") << QByteArray("|1|2|");
     }
+    // "Verificador" goes wherever "Validacion" goes: the verifier of the password, or the value read.
 
     void validacion() {
         QFETCH(QByteArray, password);
@@ -612,11 +661,17 @@ NoEnviados= 0
         Rig r;
         r.p.ProgramPassword = password;
         r.p.ValidacionRead = "|1|2|";
+        r.p.VerificadorRead = "el verificador leído";
         IniFile ini;
         r.engine.collectProfile();
         WriteMainWindowKeys(ini, r.engine.profile, r.p);
         QCOMPARE(ini.readString("Encriptado", "Validacion"), validacion);
-        QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Cripted"}));
+        QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
+        const QByteArray verifier = ini.readString("Encriptado", "Verificador");
+        if (password.isEmpty())
+            QCOMPARE(verifier, QByteArray("el verificador leído"));
+        else
+            QCOMPARE(CheckVerifier(verifier, password), VerifierCheck::Match);
     }
 
     void roundTrip_data() {

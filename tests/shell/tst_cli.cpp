@@ -6,6 +6,7 @@
 #include "mgmsite.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
+#include "protection/passwordcheck.h"
 #include "settings/endpoints.h"
 #include "settings/inifile.h"
 #include "shell/instancelock.h"
@@ -95,8 +96,10 @@ struct Rig {
         return ini.save(path);
     }
 
-    // Runs the tool on this folder; standard input gets input and is then closed.
-    Run run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    // Runs the tool on this folder; standard input gets input and is then closed. A wrapper command (and its
+    // arguments) runs the tool in its place.
+    Run run(const QString& program, const QStringList& args, const QByteArray& input = {},
+            const QStringList& wrapper = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("TARVELO_DIR"));
@@ -108,7 +111,11 @@ struct Rig {
                 loop.quit();
         });
         QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-        p.start(program, QStringList{QStringLiteral("--dir"), dir.path()} + args);
+        const QStringList toolArgs = QStringList{QStringLiteral("--dir"), dir.path()} + args;
+        if (wrapper.isEmpty())
+            p.start(program, toolArgs);
+        else
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + toolArgs);
         Run r;
         if (!p.waitForStarted())
             return r;
@@ -306,10 +313,219 @@ private Q_SLOTS:
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
         QVERIFY(rig.sim.deliveries().isEmpty());
         QCOMPARE(rig.mgm()->credit(kDemo), 12);
+        // Nothing changed, so nothing was written.
+        QCOMPARE(readFile(rig.config()), demoConfig());
+        QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("ConfigBackup.ini"))));
+    }
+
+    // Two refused runs on a file saved by a UTF-8 editor once took the account password out of config.ini and
+    // then out of its backup. Refused runs and runs that change nothing now write nothing.
+    void refusedAndUnchangedRunsWriteNothing_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("err");
+        QTest::newRow("invalid number") << sendArgs(QStringLiteral("Hola"), QStringLiteral("91234")) << 2
+                                        << QStringList{QStringLiteral("El número de teléfono no es válido")};
+        QTest::newRow("empty message") << sendArgs(QString()) << 2
+                                       << QStringList{QStringLiteral("No se puede mandar un SMS vacío")};
+        QTest::newRow("message outside Windows-1252")
+            << sendArgs(QStringLiteral("hola \U0001F600 \u4E2D\u6587 \U0001F600")) << 2
+            << QStringList{QStringLiteral("El mensaje tiene caracteres que no se pueden enviar: \U0001F600 (U+1F600), "
+                                          "\u4E2D (U+4E2D), \u6587 (U+6587)")};
+        QTest::newRow("sender outside Windows-1252")
+            << (sendArgs(QStringLiteral("hola")) << QStringLiteral("--sender") << QStringLiteral("Ana \u2603")) << 2
+            << QStringList{QStringLiteral("El remitente tiene caracteres que no se pueden enviar: \u2603 (U+2603)")};
+        // The password under the UTF-8 spelling of its key logs in.
+        QTest::newRow("points") << QStringList{QStringLiteral("points"), QStringLiteral("--service"),
+                                               QStringLiteral("MGM")}
+                                << 0 << QStringList();
+    }
+
+    void refusedAndUnchangedRunsWriteNothing() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, err);
+        Rig rig;
+        QVERIFY(rig.ready);
+        const QByteArray utf8Config = "[MGM]\r\nCuenta=1\r\nUsuario=" + kDemo + "\r\nContrase\xC3\xB1" +
+                                      "a=demo\r\n[Frases]\r\n1=\xC2\xBFQu\xC3\xA9 tal?\r\n";
+        QVERIFY(rig.writeConfig(utf8Config));
+        for (int i = 0; i < 2; ++i) {
+            const Run r = run(rig, args);
+            QVERIFY2(r.finished && r.exitCode == exitCode, qPrintable(describe(r)));
+            for (const QString& text : err)
+                QVERIFY2(r.err.contains(text), qPrintable(describe(r)));
+        }
+        if (exitCode == 0)
+            QVERIFY(rig.sim.requests().size() == 2);
+        QVERIFY(rig.sim.deliveries().isEmpty());
+        QCOMPARE(readFile(rig.config()), utf8Config);
+        QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("ConfigBackup.ini"))));
+    }
+
+    void utf8EditedFileKeepsItsPasswordThroughASend() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        const QByteArray utf8Config = "[MGM]\r\nCuenta=1\r\nUsuario=" + kDemo + "\r\nContrase\xC3\xB1" + "a=demo\r\n";
+        QVERIFY(rig.writeConfig(utf8Config));
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")));
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(rig.sim.deliveries().size(), 1);
         const IniFile ini = readIni(rig.config());
-        QCOMPARE(ini.readString("Estadisticas", "Enviados"), QByteArray("0"));
-        QCOMPARE(ini.readString("Estadisticas", "NoEnviados"), QByteArray("0"));
-        QVERIFY(ini.readString("telefH", "0").isEmpty());
+        QCOMPARE(Criptografia::DecryptNumeric(ini.readString("MGM", kPasswordKey), true, NoPasswordKey()),
+                 QByteArray("demo"));
+        QCOMPARE(readFile(rig.dir.file(QStringLiteral("ConfigBackup.ini"))), utf8Config);
+        // The service chosen with --service was for that run only.
+        QVERIFY(!ini.hasKey("Usuario", "Server") || ini.readString("Usuario", "Server") == "MenuServidor7");
+    }
+
+    // A server that accepts and never answers no longer holds the send and the folder for ever.
+    void timeoutEndsAStalledSend_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QByteArray>("storedTimeout");
+        QTest::newRow("--timeout") << demoConfig() << QStringList{QStringLiteral("--timeout"), QStringLiteral("1")}
+                                   << QByteArray("60");
+        QTest::newRow("--timeout does not change the setting")
+            << QByteArray(demoConfig() + "[Usuario]\r\nTiempoEspera=90\r\n")
+            << QStringList{QStringLiteral("--timeout"), QStringLiteral("1")} << QByteArray("90");
+        QTest::newRow("TiempoEspera") << QByteArray(demoConfig() + "[Usuario]\r\nTiempoEspera=1\r\n") << QStringList()
+                                      << QByteArray("1");
+    }
+
+    void timeoutEndsAStalledSend() {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, storedTimeout);
+        Rig rig;
+        QVERIFY(rig.ready);
+        QTcpServer silent; // the kernel accepts; nobody ever answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(rig.pointMgmAt(silent.serverPort()));
+        QVERIFY(rig.writeConfig(config));
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")) + extra);
+        QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r)));
+        QCOMPARE(r.out, QStringLiteral("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.mgm.sim\n"));
+        const IniFile ini = readIni(rig.config());
+        QCOMPARE(ini.readString("Estadisticas", "NoEnviados"), QByteArray("1"));
+        QCOMPARE(ini.readString("Usuario", "TiempoEspera"), storedTimeout);
+        QVERIFY(InstanceLock(rig.dir.path()).tryLock());
+    }
+
+    void badTimeoutIsRefused_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("negative") << QStringLiteral("-3");
+        QTest::newRow("not a number") << QStringLiteral("mucho");
+    }
+
+    void badTimeoutIsRefused() {
+        QFETCH(QString, value);
+        Rig rig;
+        QVERIFY(rig.ready);
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")) << QStringLiteral("--timeout") << value);
+        QVERIFY2(r.finished && r.exitCode == 2, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(QStringLiteral("--timeout debe ser un número de segundos mayor que 0")),
+                 qPrintable(describe(r)));
+        QVERIFY(rig.sim.requests().isEmpty());
+    }
+
+    // A folder that cannot hold the files is named with its problem, not taken for one in use.
+    void unusableDataFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("es un archivo, no una carpeta");
+        // /proc takes no new files, not even from root.
+        QTest::newRow("cannot be created")
+            << QStringLiteral("/proc/1/tarvelo") << QStringLiteral("no existe y no se puede crear");
+        QTest::newRow("cannot be written")
+            << QStringLiteral("/proc/1") << QStringLiteral("no se puede escribir en ella");
+    }
+
+    void unusableDataFolder() {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        Rig rig;
+        QVERIFY(rig.ready);
+        QString folder = kind;
+        if (kind == QLatin1String("file")) {
+            folder = rig.dir.file(QStringLiteral("archivo"));
+            QVERIFY(writeFile(folder, "x"));
+        }
+        // The last --dir wins over the one the rig passes.
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")) << QStringLiteral("--dir") << folder);
+        QVERIFY2(r.finished && r.exitCode == 2, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(QStringLiteral("No se puede usar la carpeta de datos %1: %2").arg(folder, problem)),
+                 qPrintable(describe(r)));
+        QVERIFY2(!r.err.contains(QStringLiteral("está abierto")), qPrintable(describe(r)));
+        QVERIFY(rig.sim.requests().isEmpty());
+    }
+
+    // A save that fails is named and the exit status says so; the old file stays whole. A file size limit stands
+    // in for a full disk.
+    void failedSaveIsNamed() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QByteArray config = demoConfig() + "[Frases]\r\n";
+        for (int i = 1; i <= 9; ++i)
+            config += QByteArray::number(i) + '=' + QByteArray(1500, 'a' + char(i)) + "\r\n";
+        QVERIFY(rig.writeConfig(config));
+        const QStringList limit{QStringLiteral("sh"), QStringLiteral("-c"),
+                                QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"")};
+        const Run r = rig.run(m_cli, sendArgs(QStringLiteral("Hola")), {}, limit);
+        QVERIFY2(r.finished && r.exitCode == 3, qPrintable(describe(r)));
+        QCOMPARE(r.out, kSent + QLatin1Char('\n')); // the message itself went out
+        QCOMPARE(rig.sim.deliveries().size(), 1);
+        QVERIFY2(
+            r.err.contains(
+                QStringLiteral("No se pudo guardar config.ini en %1").arg(QDir::toNativeSeparators(rig.dir.path()))),
+            qPrintable(describe(r)));
+        QCOMPARE(readFile(rig.config()), config);
+    }
+
+    void wrongPortIsReported_data() {
+        QTest::addColumn<QByteArray>("port");
+        QTest::newRow("a word") << QByteArray("ochenta");
+        QTest::newRow("too large") << QByteArray("70000");
+        QTest::newRow("zero") << QByteArray("0");
+        QTest::newRow("empty") << QByteArray("");
+    }
+
+    void wrongPortIsReported() {
+        QFETCH(QByteArray, port);
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(demoConfig()));
+        const QString path = rig.dir.file(QStringLiteral("servidores.ini"));
+        IniFile ini = readIni(path);
+        ini.writeString("MGM", "Puerto", port);
+        QVERIFY(ini.save(path));
+        const Run r = run(rig, {QStringLiteral("points"), QStringLiteral("--service"), QStringLiteral("MGM")});
+        QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r)));
+        QVERIFY2(r.err.contains(QStringLiteral("servidores.ini, sección [MGM]: el puerto \"%1\" no es un número de 1 "
+                                               "a 65535")
+                                    .arg(QString::fromLatin1(port))),
+                 qPrintable(describe(r)));
+        QCOMPARE(r.out, QStringLiteral("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.mgm.sim\n"));
+        QVERIFY(rig.mgm()->credit(kDemo) == 12);
+    }
+
+    void leftoversOfAnInterruptedSaveAreRemoved() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(demoConfig()));
+        const QStringList leftovers{QStringLiteral("config.ini.AbC123"), QStringLiteral("Abreviaturas.ini.x1Y2z3"),
+                                    QStringLiteral("ConfigBackup.ini.QwErTy")};
+        const QStringList kept{QStringLiteral("config.ini.bak"), QStringLiteral("notas.txt.AbC123"),
+                               QStringLiteral("config.ini.AbC12"), QStringLiteral("config.ini.AbC-23")};
+        for (const QString& name : leftovers + kept)
+            QVERIFY(writeFile(rig.dir.file(name), "a medias"));
+        const Run r = run(rig, {QStringLiteral("points"), QStringLiteral("--service"), QStringLiteral("MGM")});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFileInfo::exists(rig.dir.file(name)), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(rig.dir.file(name)), qPrintable(name));
     }
 
     // --account picks the account for this run; the file keeps the stored choice.
@@ -471,6 +687,8 @@ private Q_SLOTS:
         const QByteArray stored = ini.readString("MGM", kPasswordKey);
         QVERIFY2(stored.startsWith('|'), stored.constData());
         QCOMPARE(Criptografia::DecryptNumeric(stored, true, "secreto1"), QByteArray("demo"));
+        // A file written before the verifier gains it, and it is the program password's.
+        QCOMPARE(CheckVerifier(ini.readString("Encriptado", "Verificador"), "secreto1"), VerifierCheck::Match);
     }
 
     // ---- contacts ---------------------------------------------------------------------------------------------------

@@ -32,7 +32,7 @@ TfrmPass::~TfrmPass() = default;
 void TfrmPass::BtnAceptarClick() {
     IniFile ini;
     ini.load(QDir(m_dataDir).filePath(QStringLiteral("config.ini")));
-    if (TryPassword(ReadValidacion(ini), Cp1252::fromUnicode(ui->TxtPass->text()), m_protection)) {
+    if (TryPassword(ReadPromptKeys(ini), Cp1252::fromUnicode(ui->TxtPass->text()), m_protection)) {
         accept();
         return;
     }

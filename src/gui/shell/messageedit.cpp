@@ -18,6 +18,19 @@ int len8(const QString& s) {
                s.count(QChar::LineSeparator));
 }
 
+// The text without the characters that would go out as "?".
+QString sendable(const QString& text) {
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString c(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c += text[++i];
+        if (Cp1252::unrepresentable(c).isEmpty())
+            kept += c;
+    }
+    return kept;
+}
+
 } // namespace
 
 MessageEdit::MessageEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -80,20 +93,27 @@ void MessageEdit::keyPressEvent(QKeyEvent* event) {
     QString inserted = event->text();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         inserted = QStringLiteral("\n");
-    const bool typing = !inserted.isEmpty() && (inserted.at(0).isPrint() || inserted == QStringLiteral("\n")) &&
-                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (typing && !fits(inserted))
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    const bool typing =
+        !command && !inserted.isEmpty() && (inserted.at(0).isPrint() || inserted == QStringLiteral("\n"));
+    // A character Windows-1252 cannot hold would go out as "?": refused, as an 8-bit edit control would.
+    if ((typing && !fits(inserted)) || (!command && sendable(inserted) != inserted))
         return;
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void MessageEdit::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText() || fits(source->text())) {
+    if (!source || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    // What does not fit is cut at the limit, never half a line break.
-    QString text = source->text();
+    // Characters the code page cannot hold are dropped; what does not fit is cut at the limit, never half a line
+    // break.
+    QString text = sendable(source->text());
+    if (text == source->text() && fits(text)) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     int left = room();
     int keep = 0;
@@ -109,4 +129,13 @@ void MessageEdit::insertFromMimeData(const QMimeData* source) {
     QTextCursor c = textCursor();
     c.insertText(text.left(keep));
     setTextCursor(c);
+}
+
+void MessageEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = sendable(event->commitString());
+    if (commit == event->commitString())
+        return QPlainTextEdit::inputMethodEvent(event);
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(commit, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
 }

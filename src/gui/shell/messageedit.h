@@ -6,6 +6,7 @@
 // The message field. It holds line breaks as one character while the program counts them as CR LF, so lengths
 // and caret positions are converted here. Typed text beyond the maximum is refused and pasted text is cut at it,
 // as an edit control does; text written by the program is not cut. Tab moves the focus and never enters the text.
+// Characters that Windows-1252 cannot hold are refused as typed or pasted, so the field shows what will be sent.
 class MessageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // The text as the document holds it (a no-break space stays one), with "\n" between lines.

@@ -380,6 +380,8 @@ void TFrmSms::CargarSkin1Click() {
 void TFrmSms::LeerConfig() {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     m_session.load(screen, size());
+    for (const QString& problem : m_session.startupProblems())
+        Dialogs::message(this, problem, QStringLiteral("Tarvelo"), dialogIcon(Icon::Warning));
     if (!m_session.logMessage().isEmpty())
         Dialogs::message(this, m_session.logMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
     QStringList shown;
