@@ -1,9 +1,11 @@
 #include "allsites.h"
 
+#include "betasite.h"
 #include "mgmsite.h"
 #include "noxtrumsite.h"
 #include "simserver.h"
 #include "soportesite.h"
+#include "updatesite.h"
 #include "wowlgsite.h"
 
 #include "settings/endpoints.h"
@@ -18,4 +20,6 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     server.addSite({host("Noxtrum")}, std::make_unique<NoxtrumSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
+    server.addSite({host("Actualizacion")}, std::make_unique<UpdateSite>());
+    server.addSite({host("Beta")}, std::make_unique<BetaSite>());
 }

@@ -20,9 +20,7 @@ SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory
       m_factory(std::move(factory)) {
     m_gateways.registerEndpoints(endpoints);
     m_timer1.setInterval(10000);
-    m_timerVel.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
-    connect(&m_timerVel, &QTimer::timeout, this, &SmsEngine::TimerVelTimer);
 }
 
 SmsEngine::~SmsEngine() {
@@ -72,9 +70,9 @@ void SmsEngine::BotonEnviarClick() {
     if (!view.enviarEnabled)
         return;
     Step = 1;
-    UpdateMode = false;
+    if (m_update)
+        m_update->sendStarting();
     m_timer1.stop();
-    m_timerVel.stop();
 
     if (!PointsOnly) {
         const QByteArray message = m_frontend.messageText();
@@ -177,7 +175,8 @@ void SmsEngine::BotonPararClick() {
     Step = 1;
     PointsOnly = false;
     AnswerHandled = true;
-    m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     view.mensajeEnabled = true;
     view.telefEnabled = true;
     endExchange();
@@ -255,18 +254,12 @@ void SmsEngine::addLogRow() {
 }
 
 void SmsEngine::Timer1Timer() {
-    if (UpdateMode)
+    if (updateMode())
         return;
     view.status = idleText();
     view.progress = 0;
     m_timer1.stop();
     changed();
-}
-
-void SmsEngine::TimerVelTimer() {
-    ++DownloadSeconds;
-    const double speed = double(Answer.size()) / 1024.0 / double(DownloadSeconds);
-    setStatus("Descargando Tarvelo.exe " + Cp1252::fromUnicode(QLocale::system().toString(speed, 'f', 2)) + " KB/s");
 }
 
 // ---- Exchange driver --------------------------------------------------------------------------------------------
@@ -323,21 +316,22 @@ void SmsEngine::endExchange() {
 void SmsEngine::onConnected(quint64 id) {
     if (id != m_exchangeId || !m_connection)
         return;
-    if (const Gateway* g = m_gateways.find(ServiceName); g && g->descriptor().mail)
-        return; // the mail dialogue writes its own commands
+    // The mail dialogue writes its own commands; the update's requests are written whatever the last send was.
+    if (const Gateway* g = m_gateways.find(ServiceName); g && g->descriptor().mail && !updateMode())
+        return;
     AnswerHandled = false;
     m_connection->write(PendingRequest);
     Answer.clear();
-    if (Step == 2 && UpdateMode)
-        m_timerVel.start();
+    if (updateMode())
+        m_update->readingStarted();
 }
 
 void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     if (id != m_exchangeId)
         return;
     Answer += chunk;
-    if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
-        setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
+    if (updateMode())
+        m_update->answerGrew(Answer.size());
     if (ReadLimit > 0 && Answer.size() > ReadLimit)
         onClosed(id);
 }
@@ -345,8 +339,8 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
 void SmsEngine::onClosed(quint64 id) {
     if (id != m_exchangeId)
         return;
-    if (Step == 2 && UpdateMode)
-        m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     endExchange();
     Desconectar();
 }
@@ -361,6 +355,10 @@ void SmsEngine::onFailed(quint64 id) {
 void SmsEngine::guardFailure() {
     if (!view.pararEnabled)
         return; // stopped by the person: nothing to report
+    if (updateMode()) {
+        m_update->updateFailed(m_guardHost);
+        return;
+    }
     Enviado(false, false, " Error al conectar con " + m_guardHost);
     m_timer1.start();
 }
@@ -369,7 +367,8 @@ void SmsEngine::Desconectar() {
     if (AnswerHandled)
         return;
     AnswerHandled = true;
-    m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     if (DebugTrace) {
         const quint64 id = m_exchangeId;
         m_frontend.showDebug(maskSecrets(PendingRequest) + "\r\n" + Answer);
@@ -377,9 +376,9 @@ void SmsEngine::Desconectar() {
             return; // stopped while the trace was shown
     }
     try {
-        if (UpdateMode)
-            return; // the self-update reads its own answers
-        if (Gateway* gateway = m_gateways.find(ServiceName))
+        if (updateMode())
+            m_update->DesconectaActualizar();
+        else if (Gateway* gateway = m_gateways.find(ServiceName))
             gateway->Desconecta(*this);
     } catch (const std::exception&) {
         guardFailure();

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "frontend.h"
 #include "gateway.h"
+#include "updatehooks.h"
 
 #include "base/smsobject.h"
 #include "editor/recipient.h"
@@ -57,9 +58,6 @@ public:
     QByteArray Answer;
     int ReadLimit = 0;
     bool AnswerHandled = false;
-    bool UpdateMode = false;
-    int UpdateSizeKB = 0;
-    int DownloadSeconds = 0;
     bool PointsOnly = false;
     bool DebugTrace = false;
     QByteArray Recipient;
@@ -92,9 +90,12 @@ public:
     void MenuParoClick();
     void Enviado(bool ok, bool ownText, const QByteArray& detail) override;
     void Timer1Timer();
-    void TimerVelTimer();
     bool timer1Active() const { return m_timer1.isActive(); }
-    bool timerVelActive() const { return m_timerVel.isActive(); }
+    void enableTimer1() { m_timer1.start(); }
+
+    // The self-update on the same exchange (none: nullptr); it stays the update's, the engine only hands over.
+    void setUpdate(UpdateHooks* update) { m_update = update; }
+    bool updateMode() const { return m_update && m_update->updateMode(); }
 
     // Service selection.
     void PinchaMenu(int position);
@@ -167,5 +168,5 @@ private:
     QByteArray m_tcpHost;
     int m_tcpPort = 0;
     QTimer m_timer1;
-    QTimer m_timerVel;
+    UpdateHooks* m_update = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "engine/frontend.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
+#include "shell/selfupdate.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -37,6 +38,7 @@ public:
 
     SmsEngine& engine() { return m_engine; }
     Session& session() { return m_session; }
+    SelfUpdate& selfUpdate() { return m_selfUpdate; }
     Protection& protection() { return m_session.protection(); }
     bool accessGranted() const { return m_session.protection().AccessGranted; }
     // The end of the run: saves everything when access was granted and hands over to a downloaded update. Runs
@@ -124,6 +126,7 @@ private:
     QString m_dataDir;
     SmsEngine m_engine;
     Session m_session;
+    SelfUpdate m_selfUpdate;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
     TFrmHistorial* m_historial = nullptr;
