@@ -39,11 +39,13 @@ SimResponse UpdateSite::handle(const SimRequest& request) {
                                 field("Quefuede", r.quefuede) + field("DescargaURL", r.path) +
                                 field("DescargaHost", r.host.isEmpty() ? request.host : r.host) +
                                 field("Novedades", r.notes) +
-                                field("Firma", r.signature.isEmpty() ? SignWithSimKey(r.program) : r.signature) +
+                                field("Firma", !r.signed_              ? QByteArray()
+                                               : r.signature.isEmpty() ? SignWithSimKey(r.program)
+                                                                       : r.signature) +
                                 "</form>\r\n</body></html>\r\n";
         return SimResponse::html(body);
     }
-    if (request.path == release.path) {
+    if (request.path == release.path && release.served) {
         SimResponse response;
         response.headers << "Content-Type: application/octet-stream";
         response.body = release.program;

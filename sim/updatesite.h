@@ -15,6 +15,8 @@ public:
         QByteArray path = "/descargas/tarvelo.exe";
         QByteArray host;      // DescargaHost; empty: the host the page was asked from
         QByteArray signature; // Base64; empty: signed with the simulator's test key
+        bool signed_ = true;  // false: the page's "Firma" is empty
+        bool served = true;   // false: the download is not found
         int sizeKB = -1;      // "tamaño"; -1: the program's own size
         QByteArray quefuede = "123";
         QByteArray universia = "125";

@@ -147,8 +147,9 @@ int runUpdate(const Args& args, const QString& dataDir) {
 
     const QString file = args.download.isEmpty() ? QString() : QFileInfo(args.download).absoluteFilePath();
     SelfUpdate update(engine, file);
+    // As with a send, the outcome goes to standard output; the status texts went to standard error.
     auto failed = [&] {
-        TerminalFrontend::err(TerminalFrontend::toLocal(engine.view.status));
+        TerminalFrontend::out(TerminalFrontend::toLocal(engine.view.status));
         return NotSent;
     };
 
