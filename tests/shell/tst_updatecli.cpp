@@ -10,6 +10,8 @@
 #include "base/cp1252.h"
 #include "settings/endpoints.h"
 #include "settings/inifile.h"
+#include "shell/instancelock.h"
+#include "shell/updatehandover.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -277,6 +279,53 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
         QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("servidores.ini")});
+    }
+
+    // The whole update with the real programs in a temporary folder: the tool downloads the program itself, signed,
+    // beside an old one; that copy, started as the old program's exit starts it, replaces the old one and restarts
+    // it, and the restarted program removes the download and runs.
+    void realProgramReplacesTheOldOne() {
+        QString tarvelo = qEnvironmentVariable("TARVELO_BIN");
+        if (tarvelo.isEmpty())
+            tarvelo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/tarvelo"));
+        QVERIFY2(QFileInfo(tarvelo).isExecutable(), qPrintable(QStringLiteral("tarvelo not found at ") + tarvelo));
+        Rig rig;
+        QVERIFY(rig.ready);
+        const QByteArray newProgram = readFile(tarvelo);
+        QVERIFY(newProgram.size() > 100000);
+        rig.updateSite()->release.program = newProgram;
+        QDir folder(rig.dir.path());
+        QVERIFY(folder.mkdir(QStringLiteral("programa")) && folder.mkdir(QStringLiteral("datos")));
+        const QString exe = rig.file(QStringLiteral("programa/tarvelo"));
+        QVERIFY(writeFile(exe, "#!/bin/sh\necho viejo\n"));
+        QVERIFY(QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner));
+
+        const Run r = run(rig, download(DownloadedExecutablePath(exe)));
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+
+        const HandOverPlan plan = StartDownloaded(exe);
+        QProcess handOver;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TARVELO_DIR"), rig.file(QStringLiteral("datos")));
+        env.insert(QStringLiteral("TARVELO_STARTUP_MARKER"), QStringLiteral("1")); // the restarted one ends when shown
+        env.remove(QStringLiteral("http_proxy"));
+        handOver.setProcessEnvironment(env);
+        handOver.setStandardOutputFile(QProcess::nullDevice());
+        handOver.setStandardErrorFile(QProcess::nullDevice());
+        handOver.start(plan.program, plan.arguments);
+        QVERIFY(handOver.waitForFinished(kHangGuardMs));
+        QCOMPARE(handOver.exitCode(), 0);
+        QCOMPARE(readFile(exe), newProgram);
+        QVERIFY(QFileInfo(exe).isExecutable());
+        // The restarted program deletes the download at its first show and saves its settings at its end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QFile::exists(plan.program) && QFile::exists(rig.file(QStringLiteral("datos/config.ini"))), kHangGuardMs);
+        QCOMPARE(QDir(rig.file(QStringLiteral("programa"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("tarvelo")});
+        // And it has ended: the data folder is free again.
+        InstanceLock lock(rig.file(QStringLiteral("datos")));
+        QTRY_VERIFY_WITH_TIMEOUT(lock.tryLock(), kHangGuardMs);
     }
 
     void usage_data() {
