@@ -18,7 +18,16 @@
 namespace {
 
 const QByteArray kUpdateHost = "actualizacion.tarvelo.sim";
-const QByteArray kCheckRequest = HttpRequestText{"GET /zond/sms.html HTTP/1.0", "actualizacion.tarvelo.sim"}.bytes();
+
+// The bytes of "GET target HTTP/1.0" with its Host header and nothing else.
+QByteArray get(const QByteArray& target, const QByteArray& host) {
+    HttpRequestText request;
+    request.line = "GET " + target + " HTTP/1.0";
+    request.host = host;
+    return request.bytes();
+}
+
+const QByteArray kCheckRequest = get("/zond/sms.html", kUpdateHost);
 const QByteArray kAdvice = W(". Accede al foro del programa y bájate la última versión manualmente");
 const QByteArray kCorrupt = W("El fichero descargado parece corrupto") + kAdvice;
 const QByteArray kUnsigned = W("El fichero descargado no está firmado. No se ha instalado nada") + kAdvice;
@@ -309,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view.status, QByteArray("Descargando Tarvelo.exe"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(int(rig.net.last()->port), EndpointDirectory::kDefaultSimHttpPort);
-        QCOMPARE(rig.request(), HttpRequestText({"GET /descargas/tarvelo.exe HTTP/1.0", kUpdateHost}).bytes());
+        QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
         QVERIFY(rig.update.timerVelActive());
         rig.answer(download(bytes), 1000);
         QVERIFY(!rig.update.timerVelActive());
@@ -350,7 +359,7 @@ private Q_SLOTS:
         rig.check(page.answer(), true);
         QCOMPARE(rig.net.last()->host, connectTo);
         QCOMPARE(int(rig.net.last()->port), port);
-        QCOMPARE(rig.request(), HttpRequestText({"GET /descargas/tarvelo.exe HTTP/1.0", host}).bytes());
+        QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", host));
     }
 
     // 0.3 per cent either way; a size of 0 leaves it to the signature.
@@ -457,7 +466,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.Shared.Path, QByteArray());
         QCOMPARE(rig.engine.Shared.HostHeader, QByteArray());
         QCOMPARE(rig.net.last()->host, QByteArray());
-        QCOMPARE(rig.request(), HttpRequestText({"GET  HTTP/1.0", ""}).bytes());
+        QCOMPARE(rig.request(), get("", ""));
         rig.refuse();
         QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con "));
         QVERIFY(!rig.update.UpdateMode);
@@ -470,9 +479,7 @@ private Q_SLOTS:
         Page page = offering(program(100));
         page.url = "/descargas/nuevo tarvelo.exe\r\nX-Inyectado: 1";
         rig.check(page.answer(), true);
-        QCOMPARE(rig.request(),
-                 HttpRequestText({"GET /descargas/nuevo%20tarvelo.exe%0D%0AX-Inyectado:%201 HTTP/1.0", kUpdateHost})
-                     .bytes());
+        QCOMPARE(rig.request(), get("/descargas/nuevo%20tarvelo.exe%0D%0AX-Inyectado:%201", kUpdateHost));
         rig.engine.BotonPararClick();
 
         Page other = offering(program(100));
@@ -569,7 +576,7 @@ private Q_SLOTS:
         shared.Slot1 = "otro";
 
         rig.update.ForcedDownload();
-        QCOMPARE(rig.request(), HttpRequestText({"GET /descargas/tarvelo.exe HTTP/1.0", kUpdateHost}).bytes());
+        QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(rig.engine.Shared.Slot1, QByteArray("SI"));
         rig.answer(download(bytes));
@@ -584,15 +591,11 @@ private Q_SLOTS:
         o.ProxyHost = "proxy.lan";
         o.ProxyPort = "3128";
         rig.check(offering(program(10)).answer(), false);
-        QCOMPARE(rig.requests.first(),
-                 HttpRequestText({"GET http://actualizacion.tarvelo.sim/zond/sms.html HTTP/1.0", kUpdateHost}).bytes());
+        QCOMPARE(rig.requests.first(), get("http://actualizacion.tarvelo.sim/zond/sms.html", kUpdateHost));
         for (int i = 0; i < 2; ++i) {
             rig.update.ForcedDownload();
             QCOMPARE(rig.net.last()->host, QByteArray("proxy.lan"));
-            QCOMPARE(
-                rig.request(),
-                HttpRequestText({"GET http://actualizacion.tarvelo.sim/descargas/tarvelo.exe HTTP/1.0", kUpdateHost})
-                    .bytes());
+            QCOMPARE(rig.request(), get("http://actualizacion.tarvelo.sim/descargas/tarvelo.exe", kUpdateHost));
             rig.engine.BotonPararClick();
         }
     }
@@ -605,13 +608,13 @@ private Q_SLOTS:
         rig.update.BetaDownload();
         QCOMPARE(rig.engine.Step, 2);
         QCOMPARE(rig.engine.Shared.Slot1, QByteArray("NO"));
-        QCOMPARE(rig.request(), HttpRequestText({"GET /tarvelo/beta.exe HTTP/1.0", "beta.tarvelo.sim"}).bytes());
+        QCOMPARE(rig.request(), get("/tarvelo/beta.exe", "beta.tarvelo.sim"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         rig.answer(download(beta), 4096);
         QVERIFY(!rig.written());
         // Its signature comes from beside it.
         QCOMPARE(rig.engine.Step, 3);
-        QCOMPARE(rig.request(), HttpRequestText({"GET /tarvelo/beta.exe.sig HTTP/1.0", "beta.tarvelo.sim"}).bytes());
+        QCOMPARE(rig.request(), get("/tarvelo/beta.exe.sig", "beta.tarvelo.sim"));
         rig.answer(download(SignWithSimKey(beta) + "\n"));
         QCOMPARE(readFile(rig.update.target()), beta);
         QCOMPARE(rig.terminated, 1);
