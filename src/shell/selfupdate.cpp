@@ -120,7 +120,7 @@ void SelfUpdate::MenuActualizarClick() {
 }
 
 void SelfUpdate::checkAtStart() {
-    // Start-up left Step at 1; a send that were running would have it elsewhere.
+    // With Step as start-up left it: 1.
     if (!idle())
         return;
     EnviaActualizar();
