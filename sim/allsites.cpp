@@ -3,6 +3,7 @@
 #include "danetsite.h"
 #include "danupsite.h"
 #include "marbellasite.h"
+#include "betasite.h"
 #include "mgmsite.h"
 #include "noxtrumsite.h"
 #include "samsungsite.h"
@@ -10,6 +11,7 @@
 #include "smsacsite.h"
 #include "smsyasite.h"
 #include "soportesite.h"
+#include "updatesite.h"
 #include "wowlgsite.h"
 
 #include "settings/endpoints.h"
@@ -32,4 +34,6 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     server.addSite({host("Marbella")}, std::make_unique<MarbellaSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
+    server.addSite({host("Actualizacion")}, std::make_unique<UpdateSite>());
+    server.addSite({host("Beta")}, std::make_unique<BetaSite>());
 }

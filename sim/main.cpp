@@ -1,6 +1,9 @@
 // tarvelo-sim: local stand-ins for the web services, the mail gateway and the support host.
 
 #include "simserver.h"
+#include "updatesite.h"
+
+#include "engine/smsengine.h"
 
 #include "base/cp1252.h"
 #include "settings/endpoints.h"
@@ -68,9 +71,13 @@ int main(int argc, char** argv) {
                                         QStringLiteral("N"));
     const QCommandLineOption smtpOption(QStringLiteral("smtp-port"), QStringLiteral("Puerto SMTP (0 = cualquiera)."),
                                         QStringLiteral("N"));
+    const QCommandLineOption newReleaseOption(
+        QStringLiteral("new-release"),
+        QStringLiteral("El servidor de actualizaciones anuncia una versión más moderna que la del programa."));
     parser.addOption(dirOption);
     parser.addOption(httpOption);
     parser.addOption(smtpOption);
+    parser.addOption(newReleaseOption);
     parser.process(app);
 
     quint16 httpPort = 0;
@@ -100,6 +107,13 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
 
     SimServer server;
+    // By default the program is up to date, so that trying it does not begin with an offer to update.
+    if (!parser.isSet(newReleaseOption)) {
+        if (auto* update = dynamic_cast<UpdateSite*>(server.site(SimEndpoints().get(QStringLiteral("Actualizacion")).host))) {
+            update->release.version = SmsEngine::VersionDate;
+            update->release.build = 0;
+        }
+    }
     if (!server.start(httpPort, smtpPort)) {
         std::fprintf(stderr, "tarvelo-sim: %s\n", server.errorString().toLocal8Bit().constData());
         return 1;

@@ -10,6 +10,7 @@
 #include "sendlog/logexport.h"
 #include "shell/datafolder.h"
 #include "shell/instancelock.h"
+#include "shell/selfupdate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,11 +20,14 @@
 #include <QFileInfo>
 #include <QSize>
 
+#include <functional>
+
 #include <unistd.h>
 
 namespace {
 
-enum Exit { Sent = 0, NotSent = 1, Refused = 2, NotSaved = 3 };
+// 3 belongs to "update --check" (a newer release); a save that failed is 4.
+enum Exit { Sent = 0, NotSent = 1, Refused = 2, NewerRelease = 3, NotSaved = 4 };
 
 const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] services [--all]\n"
@@ -32,7 +36,9 @@ const char kUsage[] = "Uso:\n"
                       "                                 [--timeout SEGUNDOS]\n"
                       "  tarvelo-cli [--dir CARPETA] points --service NOMBRE [--account N] [--timeout SEGUNDOS]\n"
                       "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]\n"
-                      "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]";
+                      "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]\n"
+                      "  tarvelo-cli [--dir CARPETA] update --check\n"
+                      "  tarvelo-cli [--dir CARPETA] update --download FICHERO [--beta]";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -63,6 +69,9 @@ struct Args {
     bool messageGiven = false;
     QString exportFile;
     QString importFile;
+    bool check = false;
+    QString download;
+    bool beta = false;
 };
 
 int listServices(const SmsEngine& engine, bool all) {
@@ -193,6 +202,81 @@ QString unsendable(const QString& text) {
     return shown.join(QStringLiteral(", "));
 }
 
+// The update decides for itself: the offer of a newer release is printed, never asked.
+class UpdateFrontend : public TerminalFrontend {
+public:
+    bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return false; }
+};
+
+// Runs one update action to its end.
+SelfUpdate::Result runUpdateStep(SelfUpdate& update, const std::function<void()>& start) {
+    bool done = false;
+    QEventLoop loop;
+    const QMetaObject::Connection c = QObject::connect(&update, &SelfUpdate::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    start();
+    if (!done)
+        loop.exec();
+    QObject::disconnect(c);
+    return update.result();
+}
+
+// "update --check": 0 up to date, 3 a newer release (its offer printed), 1 the check failed. "update --download
+// FILE [--beta]": the release the version page announces (or the beta) into FILE once its size and signature are
+// right; 0 written, 1 refused with nothing written.
+int runUpdate(const Args& args, const QString& dataDir) {
+    UpdateFrontend fe;
+    SmsEngine engine(fe, AllGateways());
+    fe.engine = &engine;
+    Session session(dataDir, engine); // servidores.ini: where the publisher's hosts are
+    if (session.begin()) {
+        QString typed;
+        if (!readPassword(typed) || !session.tryPassword(Cp1252::fromUnicode(typed))) {
+            TerminalFrontend::err(QStringLiteral("La contraseña no es válida"));
+            return Refused;
+        }
+    }
+    session.load(QSize(1024, 768), QSize(415, 154)); // the proxy settings; nothing is saved
+    if (!session.protection().AccessGranted)
+        return Refused;
+
+    const QString file = args.download.isEmpty() ? QString() : QFileInfo(args.download).absoluteFilePath();
+    SelfUpdate update(engine, file);
+    // As with a send, the outcome goes to standard output; the status texts went to standard error.
+    auto failed = [&] {
+        TerminalFrontend::out(TerminalFrontend::toLocal(engine.view.status));
+        return NotSent;
+    };
+
+    if (!args.beta) {
+        const SelfUpdate::Result checked = runUpdateStep(update, [&] { update.MenuActualizarClick(); });
+        if (checked != SelfUpdate::Result::UpToDate && checked != SelfUpdate::Result::Declined)
+            return failed();
+        if (args.check) {
+            if (checked == SelfUpdate::Result::UpToDate) {
+                TerminalFrontend::out(QStringLiteral("Tienes la última versión."));
+                return Sent;
+            }
+            QString offer = TerminalFrontend::toLocal(update.offerText());
+            offer.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            TerminalFrontend::out(offer);
+            return NewerRelease;
+        }
+    }
+    const SelfUpdate::Result downloaded = runUpdateStep(update, [&] {
+        if (args.beta)
+            update.BetaDownload();
+        else
+            update.ForcedDownload();
+    });
+    if (downloaded != SelfUpdate::Result::Written)
+        return failed();
+    TerminalFrontend::out(QStringLiteral("Nueva versión guardada en %1").arg(QDir::toNativeSeparators(file)));
+    return Sent;
+}
+
 } // namespace
 
 int RunCli(QCoreApplication& app) {
@@ -233,11 +317,19 @@ int RunCli(QCoreApplication& app) {
                                           QStringLiteral("contacts: añade a la agenda los contactos de un archivo "
                                                          ".vcf o .csv."),
                                           QStringLiteral("ARCHIVO"));
+    const QCommandLineOption checkOption(QStringLiteral("check"),
+                                         QStringLiteral("update: comprueba si hay una versión más moderna."));
+    const QCommandLineOption downloadOption(QStringLiteral("download"),
+                                            QStringLiteral("update: descarga la nueva versión en FICHERO."),
+                                            QStringLiteral("FICHERO"));
+    const QCommandLineOption betaOption(QStringLiteral("beta"), QStringLiteral("update --download: la versión beta."));
     for (const QCommandLineOption* o :
          {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption, &senderOption, &scheduleOption,
-          &timeoutOption, &yesOption, &allOption, &exportOption, &importOption})
+          &timeoutOption, &yesOption, &allOption, &exportOption, &importOption, &checkOption, &downloadOption,
+          &betaOption})
         parser.addOption(*o);
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("services, send, points, log o contacts"));
+    parser.addPositionalArgument(QStringLiteral("orden"),
+                                 QStringLiteral("services, send, points, log, contacts o update"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());
@@ -262,6 +354,9 @@ int RunCli(QCoreApplication& app) {
     args.all = parser.isSet(allOption);
     args.exportFile = parser.value(exportOption);
     args.importFile = parser.value(importOption);
+    args.check = parser.isSet(checkOption);
+    args.download = parser.value(downloadOption);
+    args.beta = parser.isSet(betaOption);
     if (parser.isSet(accountOption)) {
         bool ok = false;
         args.account = parser.value(accountOption).toInt(&ok);
@@ -276,7 +371,8 @@ int RunCli(QCoreApplication& app) {
     }
     const bool contacts = args.command == QLatin1String("contacts");
     if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
-        args.command != QLatin1String("points") && args.command != QLatin1String("log") && !contacts)
+        args.command != QLatin1String("points") && args.command != QLatin1String("log") && !contacts &&
+        args.command != QLatin1String("update"))
         return usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
     const bool logOnly = args.command == QLatin1String("log");
     if (parser.isSet(importOption) && !contacts)
@@ -294,12 +390,25 @@ int RunCli(QCoreApplication& app) {
         if (contacts && !file.isEmpty() && ContactFileKindOf(file) == ContactFileKind::Unknown)
             return usage(QStringLiteral("El archivo de contactos debe terminar en .vcf o .csv: %1").arg(file));
     }
+    const bool updateOptions = args.check || parser.isSet(downloadOption) || args.beta;
+    if (args.command == QLatin1String("update")) {
+        if (args.check == parser.isSet(downloadOption))
+            return usage(QStringLiteral("update necesita --check o --download FICHERO"));
+        if (parser.isSet(downloadOption) && args.download.isEmpty())
+            return usage(QStringLiteral("--download necesita un fichero"));
+        if (args.beta && !parser.isSet(downloadOption))
+            return usage(QStringLiteral("--beta solo vale con --download"));
+    } else if (updateOptions) {
+        return usage(QStringLiteral("--check, --download y --beta son de la orden update"));
+    }
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!args.dir.isEmpty())
         env.insert(QStringLiteral("TARVELO_DIR"), args.dir);
     const QString dataDir = ResolveDataFolder(env, QCoreApplication::applicationDirPath());
 
+    if (args.command == QLatin1String("update"))
+        return runUpdate(args, dataDir);
     if (args.command != QLatin1String("services")) {
         // A folder that cannot hold the files would otherwise look like one in use.
         const QString problem = DataFolderProblem(dataDir);

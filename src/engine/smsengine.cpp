@@ -22,9 +22,7 @@ SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory
       m_factory(std::move(factory)) {
     m_gateways.registerEndpoints(endpoints);
     m_timer1.setInterval(10000);
-    m_timerVel.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
-    connect(&m_timerVel, &QTimer::timeout, this, &SmsEngine::TimerVelTimer);
     m_idleTimer.setSingleShot(true);
     m_overallTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
@@ -78,9 +76,9 @@ void SmsEngine::BotonEnviarClick() {
     if (!view.enviarEnabled)
         return;
     Step = 1;
-    UpdateMode = false;
+    if (m_update)
+        m_update->sendStarting();
     m_timer1.stop();
-    m_timerVel.stop();
 
     if (!PointsOnly) {
         const QByteArray message = m_frontend.messageText();
@@ -183,7 +181,8 @@ void SmsEngine::BotonPararClick() {
     Step = 1;
     PointsOnly = false;
     AnswerHandled = true;
-    m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     view.mensajeEnabled = true;
     view.telefEnabled = true;
     endExchange();
@@ -262,18 +261,12 @@ void SmsEngine::addLogRow() {
 }
 
 void SmsEngine::Timer1Timer() {
-    if (UpdateMode)
+    if (updateMode())
         return;
     view.status = idleText();
     view.progress = 0;
     m_timer1.stop();
     changed();
-}
-
-void SmsEngine::TimerVelTimer() {
-    ++DownloadSeconds;
-    const double speed = double(Answer.size()) / 1024.0 / double(DownloadSeconds);
-    setStatus("Descargando Tarvelo.exe " + Cp1252::fromUnicode(QLocale::system().toString(speed, 'f', 2)) + " KB/s");
 }
 
 // ---- Exchange driver --------------------------------------------------------------------------------------------
@@ -390,8 +383,8 @@ void SmsEngine::onConnected(quint64 id) {
     AnswerHandled = false;
     m_connection->write(PendingRequest);
     Answer.clear();
-    if (Step == 2 && UpdateMode)
-        m_timerVel.start();
+    if (updateMode())
+        m_update->readingStarted();
 }
 
 void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
@@ -402,10 +395,14 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
         m_dialogue->feed(chunk);
         return;
     }
-    if (Answer.size() + chunk.size() > AnswerLimitBytes) {
-        // An endless answer would take all memory; what a page needs is far below the limit.
+    // An endless answer would take all memory; what a page needs is far below the limit, and a program download
+    // has a limit of its own.
+    const qsizetype limit = updateMode() ? UpdateLimitBytes : AnswerLimitBytes;
+    if (Answer.size() + chunk.size() > limit) {
         endExchange();
-        if (view.pararEnabled) {
+        if (updateMode()) {
+            guardFailure();
+        } else if (view.pararEnabled) {
             Enviado(false, false,
                     " La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
                         QByteArray::number(AnswerLimitBytes / (1024 * 1024)) + " MB)");
@@ -415,8 +412,8 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     }
     m_idleTimer.start();
     Answer += chunk;
-    if (UpdateMode && Step == 2 && UpdateSizeKB > 0)
-        setProgress(int(qint64(Answer.size()) * 100 / (qint64(UpdateSizeKB) * 1024)));
+    if (updateMode())
+        m_update->answerGrew(Answer.size());
     if (ReadLimit > 0 && Answer.size() > ReadLimit)
         onClosed(id);
 }
@@ -428,8 +425,8 @@ void SmsEngine::onClosed(quint64 id) {
         m_dialogue->peerClosed();
         return;
     }
-    if (Step == 2 && UpdateMode)
-        m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     endExchange();
     Desconectar();
 }
@@ -451,6 +448,10 @@ void SmsEngine::onTimedOut() {
 void SmsEngine::guardFailure() {
     if (!view.pararEnabled)
         return; // stopped by the person: nothing to report
+    if (updateMode()) {
+        m_update->updateFailed(m_guardHost);
+        return;
+    }
     Enviado(false, false, " Error al conectar con " + m_guardHost);
     m_timer1.start();
 }
@@ -459,7 +460,8 @@ void SmsEngine::Desconectar() {
     if (AnswerHandled)
         return;
     AnswerHandled = true;
-    m_timerVel.stop();
+    if (m_update)
+        m_update->readingEnded();
     if (DebugTrace) {
         const quint64 id = m_exchangeId;
         m_frontend.showDebug(maskSecrets(PendingRequest) + "\r\n" + Answer);
@@ -467,9 +469,9 @@ void SmsEngine::Desconectar() {
             return; // stopped while the trace was shown
     }
     try {
-        if (UpdateMode)
-            return; // the self-update reads its own answers
-        if (Gateway* gateway = m_gateways.find(ServiceName))
+        if (updateMode())
+            m_update->DesconectaActualizar();
+        else if (Gateway* gateway = m_gateways.find(ServiceName))
             gateway->Desconecta(*this);
     } catch (const std::exception&) {
         guardFailure();

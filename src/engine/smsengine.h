@@ -6,6 +6,7 @@
 #include "dialoguerunner.h"
 #include "frontend.h"
 #include "gateway.h"
+#include "updatehooks.h"
 
 #include "base/smsobject.h"
 #include "editor/recipient.h"
@@ -58,9 +59,6 @@ public:
     QByteArray Answer;
     int ReadLimit = 0;
     bool AnswerHandled = false;
-    bool UpdateMode = false;
-    int UpdateSizeKB = 0;
-    int DownloadSeconds = 0;
     bool PointsOnly = false;
     bool DebugTrace = false;
     QByteArray Recipient;
@@ -70,6 +68,7 @@ public:
     // it keeps of the answer. Past either the exchange ends as a failure.
     int ExchangeLimitSeconds = 300;
     qsizetype AnswerLimitBytes = 16 * 1024 * 1024;
+    qsizetype UpdateLimitBytes = 256 * 1024 * 1024; // a new program, not a page
 
     // The record SMS.ac, SMSya, DanUP and the self-update share; every other service keeps its own.
     SmsObject Shared;
@@ -98,9 +97,12 @@ public:
     void MenuParoClick();
     void Enviado(bool ok, bool ownText, const QByteArray& detail) override;
     void Timer1Timer();
-    void TimerVelTimer();
     bool timer1Active() const { return m_timer1.isActive(); }
-    bool timerVelActive() const { return m_timerVel.isActive(); }
+    void enableTimer1() { m_timer1.start(); }
+
+    // The self-update on the same exchange (none: nullptr); it stays the update's, the engine only hands over.
+    void setUpdate(UpdateHooks* update) { m_update = update; }
+    bool updateMode() const { return m_update && m_update->updateMode(); }
 
     // Service selection.
     void PinchaMenu(int position);
@@ -177,7 +179,7 @@ private:
     int m_tcpPort = 0;
     std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
     QTimer m_timer1;
-    QTimer m_timerVel;
     QTimer m_idleTimer;    // restarted by every byte that arrives
     QTimer m_overallTimer; // the whole exchange
+    UpdateHooks* m_update = nullptr;
 };

@@ -205,19 +205,6 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view.notSent, 0);
     }
 
-    void progressWithUnknownDownloadSizeStaysInRange() {
-        Rig rig;
-        rig.start();
-        rig.engine.UpdateMode = true;
-        rig.engine.Step = 2;
-        rig.engine.UpdateSizeKB = 0;
-        rig.net.last()->accept();
-        rig.net.last()->deliver(QByteArray(5000, 'x'));
-        QVERIFY(rig.engine.view.progress >= 0 && rig.engine.view.progress <= 100);
-        rig.engine.UpdateSizeKB = 1;
-        rig.net.last()->deliver(QByteArray(5000, 'x'));
-        QCOMPARE(rig.engine.view.progress, 100);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestExchange)

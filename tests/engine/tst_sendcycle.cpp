@@ -282,16 +282,6 @@ private Q_SLOTS:
         rig.engine.MenuParoClick();
         QVERIFY(rig.engine.view.enviarEnabled);
     }
-
-    void downloadSpeed() {
-        Rig rig;
-        rig.engine.Answer = QByteArray(4096, 'x');
-        rig.engine.DownloadSeconds = 1;
-        rig.engine.TimerVelTimer();
-        QCOMPARE(rig.engine.DownloadSeconds, 2);
-        QVERIFY(rig.engine.view.status.startsWith("Descargando Tarvelo.exe 2"));
-        QVERIFY(rig.engine.view.status.endsWith("00 KB/s"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestSendCycle)

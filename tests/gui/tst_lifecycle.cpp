@@ -48,6 +48,12 @@ QAction* trayAction(TFrmSms& w, const QString& text) {
     return nullptr;
 }
 
+// As the self-update leaves the window after writing a verified download.
+void finishDownload(TestWindow& w) {
+    w.selfUpdate().UpdateMode = true;
+    w.selfUpdate().DownloadWritten = true;
+}
+
 QString downloadedCopyOfTheTestProgram() {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     const QString suffix = exe.suffix().isEmpty() ? QString() : QLatin1Char('.') + exe.suffix();
@@ -89,13 +95,13 @@ private Q_SLOTS:
         QCOMPARE(w.trayIcon()->isVisible(), iconOn);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.engine().UpdateMode = true;
+        finishDownload(w);
 
         QCOMPARE(w.close(), !onlyHides);
         QCOMPARE(w.closes, QList<bool>{!onlyHides});
         QVERIFY(!w.isVisible());
         // Going to the notification area is not the end of the run: the update hand-over stays pending.
-        QCOMPARE(w.engine().UpdateMode, onlyHides);
+        QCOMPARE(w.selfUpdate().UpdateMode, onlyHides);
         // Closing never writes the settings; the end of the run does.
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("config.ini"))));
         QVERIFY(w.started.isEmpty());
@@ -125,7 +131,7 @@ private Q_SLOTS:
             child<QAction>(&w, "MenuIcono")->trigger();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.engine().UpdateMode = true;
+        finishDownload(w);
 
         if (fromTray)
             trayAction(w, QStringLiteral("Salir"))->trigger();
@@ -133,7 +139,7 @@ private Q_SLOTS:
             child<QAction>(&w, "MenuSalir")->trigger();
         QCOMPARE(w.closes, QList<bool>{true});
         QVERIFY(!w.isVisible());
-        QVERIFY(!w.engine().UpdateMode);
+        QVERIFY(!w.selfUpdate().UpdateMode);
 
         // So the end of the run saves and starts nothing.
         w.FormDestroy();
@@ -157,7 +163,7 @@ private Q_SLOTS:
     void finishedDownloadStartsTheNewCopy() {
         TempDataDir dir;
         TestWindow w(dir.path());
-        w.engine().UpdateMode = true;
+        finishDownload(w);
         w.FormDestroy();
         QCOMPARE(w.started.size(), 1);
         QCOMPARE(w.started.first().first, downloadedCopyOfTheTestProgram());
@@ -173,7 +179,7 @@ private Q_SLOTS:
     void endOfSessionSavesAndLaterExitSavesAgain() {
         TempDataDir dir;
         TestWindow w(dir.path());
-        w.engine().UpdateMode = true;
+        finishDownload(w);
         w.engine().view.sent = 3;
         w.SaveAll();
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 3"));
@@ -204,18 +210,24 @@ private Q_SLOTS:
 
     void noDownloadStartsNothing_data() {
         QTest::addColumn<bool>("salirFirst");
-        QTest::newRow("never set") << false;
-        QTest::newRow("set, then Salir") << true;
+        QTest::addColumn<bool>("checkRunning");
+        QTest::newRow("never set") << false << false;
+        QTest::newRow("set, then Salir") << true << false;
+        QTest::newRow("a check still running") << false << true;
     }
 
     void noDownloadStartsNothing() {
         QFETCH(bool, salirFirst);
+        QFETCH(bool, checkRunning);
         TempDataDir dir;
         TestWindow w(dir.path());
         if (salirFirst) {
-            w.engine().UpdateMode = true;
+            finishDownload(w);
             w.MenuSalirClick();
         }
+        // Only a completed, verified download is handed over.
+        if (checkRunning)
+            w.selfUpdate().UpdateMode = true;
         w.FormDestroy();
         QVERIFY(w.started.isEmpty());
     }
@@ -269,7 +281,7 @@ private Q_SLOTS:
             QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());
             QVERIFY(w.engine().options.Frases[0].isEmpty());
             // Not even a finished download is handed over without access.
-            w.engine().UpdateMode = true;
+            finishDownload(w);
         }
         QCOMPARE(readFile(config), original);
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("config.ini")});

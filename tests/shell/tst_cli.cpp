@@ -473,7 +473,7 @@ private Q_SLOTS:
         const QStringList limit{QStringLiteral("sh"), QStringLiteral("-c"),
                                 QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"")};
         const Run r = rig.run(m_cli, sendArgs(QStringLiteral("Hola")), {}, limit);
-        QVERIFY2(r.finished && r.exitCode == 3, qPrintable(describe(r)));
+        QVERIFY2(r.finished && r.exitCode == 4, qPrintable(describe(r)));
         QCOMPARE(r.out, kSent + QLatin1Char('\n')); // the message itself went out
         QCOMPARE(rig.sim.deliveries().size(), 1);
         QVERIFY2(

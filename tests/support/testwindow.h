@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/cp1252.h"
+#include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/tfrmsms.h"
 
 #include <QCloseEvent>
@@ -8,10 +9,12 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 // The main window for window tests: the engine's boxes and questions are recorded and answered by the test, the
 // configuration window and the browser are not opened, the notification area and program starts are under the
-// test's control, and the end of the run happens while the recorders still exist.
+// test's control, and the end of the run happens while the recorders still exist. The start-up version check is
+// not run: a test that wants it starts TimerActualizar itself.
 class TestWindow : public TFrmSms {
 public:
     explicit TestWindow(const QString& dir, ConnectionFactory factory = TcpConnectionFactory())
@@ -21,6 +24,10 @@ public:
             started.append({program, arguments});
             return true;
         };
+        if (configuracion()) {
+            if (auto* timer = configuracion()->findChild<QTimer*>(QStringLiteral("TimerActualizar")))
+                timer->stop();
+        }
     }
     ~TestWindow() override { FormDestroy(); }
 

@@ -89,7 +89,8 @@ std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
-      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine) {
+      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine),
+      m_selfUpdate(m_engine, DownloadedExecutablePath(QCoreApplication::applicationFilePath())) {
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
@@ -148,6 +149,12 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->MenuArchivo->insertAction(ui->MenuSaveLog, ui->MenuLog); // "Ver historial de envíos" above its option
     connect(ui->MenuLog, &QAction::triggered, this, &TFrmSms::MenuLogClick);
     connect(ui->MenuCreditos, &QAction::triggered, this, &TFrmSms::MenuCreditosClick);
+    connect(ui->MenuActualizar, &QAction::triggered, this, [this] { m_selfUpdate.MenuActualizarClick(); });
+    // A written update ends the run; the end of the run hands over to it.
+    m_selfUpdate.terminate = [this] {
+        m_quitting = true;
+        close();
+    };
     connect(ui->CargarSkin1, &QAction::triggered, this, &TFrmSms::CargarSkin1Click);
     connect(ui->CargarSkinpordefecto1, &QAction::triggered, this, [this] {
         m_engine.options.Skin.clear();
@@ -253,6 +260,7 @@ void TFrmSms::createWindows() {
     connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
     m_amena = new TfrmAmena(this);
     m_codigo = new TFrmCodigo(this);
+    connect(m_config, &TFrmConfiguracion::versionCheckRequested, this, [this] { m_selfUpdate.checkAtStart(); });
     m_debug = new TFrmDebug(this);
     buildTray();
 }
@@ -306,7 +314,7 @@ void TFrmSms::PopupAbrirClick() {
 
 void TFrmSms::MenuSalirClick() {
     m_engine.BotonPararClick();
-    m_engine.UpdateMode = false;
+    m_selfUpdate.UpdateMode = false;
     m_quitting = true;
     close();
 }
@@ -444,7 +452,7 @@ void TFrmSms::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!m_quitting)
-        m_engine.UpdateMode = false;
+        m_selfUpdate.UpdateMode = false;
     QMainWindow::closeEvent(event);
     QCoreApplication::quit();
 }
@@ -456,8 +464,8 @@ void TFrmSms::FormDestroy() {
     if (!accessGranted())
         return;
     SaveAll();
-    // A completed update download ends the run with UpdateMode still set: hand over to the new program.
-    if (m_engine.UpdateMode) {
+    // A completed, verified update download ends the run with UpdateMode still set: hand over to the new program.
+    if (m_selfUpdate.handOverPending()) {
         const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
         startProgram(plan.program, plan.arguments);
     }
@@ -767,8 +775,11 @@ void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
     }
     switch (chord.action) {
     case EditorChord::BetaDownload:
+        m_selfUpdate.BetaDownload();
+        break;
     case EditorChord::ForcedDownload:
-        break; // the downloads belong to the self-update, which this build does not carry yet
+        m_selfUpdate.ForcedDownload();
+        break;
     case EditorChord::RevealAll:
         m_engine.setStatus("Cheat Mode [ON] ;)");
         m_engine.RevealServers(true);

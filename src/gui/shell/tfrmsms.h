@@ -4,6 +4,7 @@
 #include "engine/frontend.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
+#include "shell/selfupdate.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -41,6 +42,7 @@ public:
 
     SmsEngine& engine() { return m_engine; }
     Session& session() { return m_session; }
+    SelfUpdate& selfUpdate() { return m_selfUpdate; }
     Protection& protection() { return m_session.protection(); }
     bool accessGranted() const { return m_session.protection().AccessGranted; }
     // The end of the run: saves everything when access was granted and hands over to a downloaded update. Runs
@@ -136,6 +138,7 @@ private:
     QString m_dataDir;
     SmsEngine m_engine;
     Session m_session;
+    SelfUpdate m_selfUpdate;
     TFrmConfiguracion* m_config = nullptr;
     TFrmCodigo* m_codigo = nullptr;
     TFrmDebug* m_debug = nullptr;

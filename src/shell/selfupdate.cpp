@@ -1,0 +1,403 @@
+#include "selfupdate.h"
+
+#include "base/cp1252.h"
+#include "base/httpfunctions.h"
+#include "engine/smsengine.h"
+#include "protection/buildconstants.h"
+#include "protection/updatesignature.h"
+
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+namespace {
+
+const QByteArray kBetaPath = "/tarvelo/beta.exe";
+const char kAdvice[] = ". Accede al foro del programa y bájate la última versión manualmente";
+
+QByteArray refusal(const char* what) {
+    return W(what) + W(kAdvice);
+}
+
+// A path from the version page goes into the request line: ordinary paths stay as they are, while blanks, control
+// and 8-bit bytes are escaped so that nothing of the page can end the line or add a header.
+QByteArray SafePath(const QByteArray& path) {
+    QByteArray out;
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F)
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// A host from the version page becomes the Host header and the address: anything but a plain host name is refused.
+QByteArray SafeHost(const QByteArray& host) {
+    for (const char c : host) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-' || c == '_';
+        if (!plain)
+            return {};
+    }
+    return host;
+}
+
+// Written beside the program, runnable, replacing an older download in one step.
+bool WriteExecutable(const QString& path, const QByteArray& bytes) {
+    QSaveFile out(path);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther;
+    if (!out.setPermissions(mode) || out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace
+
+SelfUpdate::SelfUpdate(SmsEngine& engine, const QString& target) : m_engine(engine), m_target(target) {
+    m_timerVel.setInterval(1000);
+    connect(&m_timerVel, &QTimer::timeout, this, &SelfUpdate::TimerVelTimer);
+    // "Parar" in the middle of the update ends it: nothing is left to hand over.
+    connect(&m_engine, &SmsEngine::sendFinished, this, &SelfUpdate::stopped);
+    m_engine.setUpdate(this);
+}
+
+SelfUpdate::~SelfUpdate() {
+    m_engine.setUpdate(nullptr);
+}
+
+QDate SelfUpdate::ReadReleaseDate(const QByteArray& text) {
+    const QList<QByteArray> parts = text.trimmed().split('/');
+    if (parts.size() != 3 || parts[0].size() != 2 || parts[1].size() != 2 ||
+        (parts[2].size() != 2 && parts[2].size() != 4))
+        return {};
+    int numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        for (const char c : parts[i]) {
+            if (c < '0' || c > '9')
+                return {};
+        }
+        numbers[i] = parts[i].toInt();
+    }
+    const int year = parts[2].size() == 2 ? 2000 + numbers[2] : numbers[2];
+    return QDate(year, numbers[1], numbers[0]); // invalid for a day that does not exist
+}
+
+bool SelfUpdate::IsStatus200(const QByteArray& answer) {
+    qsizetype end = answer.indexOf('\n');
+    if (end < 0)
+        end = answer.size();
+    const QList<QByteArray> words = answer.left(end).trimmed().split(' ');
+    return words.size() >= 2 && words[0].startsWith("HTTP/") && words[1] == "200";
+}
+
+QByteArray SelfUpdate::AnswerBody(const QByteArray& answer) {
+    const qsizetype at = answer.indexOf("\r\n\r\n");
+    return at < 0 ? QByteArray() : answer.mid(at + 4);
+}
+
+// ---- The ways in ------------------------------------------------------------------------------------------------
+
+bool SelfUpdate::idle() const {
+    return m_engine.view.enviarEnabled;
+}
+
+void SelfUpdate::MenuActualizarClick() {
+    if (!idle())
+        return;
+    m_engine.Step = 1;
+    EnviaActualizar();
+}
+
+void SelfUpdate::checkAtStart() {
+    // With Step as start-up left it: 1.
+    if (!idle())
+        return;
+    EnviaActualizar();
+}
+
+void SelfUpdate::ForcedDownload() {
+    if (!idle() || !m_haveCheck)
+        return;
+    startDownload(m_checked);
+}
+
+void SelfUpdate::BetaDownload() {
+    if (!idle())
+        return;
+    Download beta;
+    beta.path = kBetaPath;
+    beta.host = m_engine.endpoints.get(QStringLiteral("Beta")).host;
+    beta.beta = true;
+    startDownload(beta);
+}
+
+void SelfUpdate::startDownload(const Download& d) {
+    m_current = d;
+    m_body.clear();
+    m_engine.Step = 2;
+    aimAt(d, {});
+    EnviaActualizar();
+}
+
+// Path, hosts and size check of a download. The publisher's own hosts are reached where the endpoint directory says
+// (the simulator, a test server); any other host on port 80.
+void SelfUpdate::aimAt(const Download& d, const QByteArray& pathSuffix) {
+    SmsObject& r = m_engine.Shared;
+    QByteArray& sizeCheck = r.Slot1;
+    r.Path = d.path + pathSuffix;
+    r.HostHeader = d.host;
+    r.ConnectHost = d.host;
+    r.Port = 80;
+    for (const QString& section : {QStringLiteral("Actualizacion"), QStringLiteral("Beta")}) {
+        const Endpoint e = m_engine.endpoints.get(section);
+        if (!d.host.isEmpty() && d.host.toLower() == e.host.toLower()) {
+            r.ConnectHost = e.connectHost();
+            r.Port = e.port;
+            break;
+        }
+    }
+    sizeCheck = d.checkSize ? "SI" : "NO";
+}
+
+// ---- Step function ----------------------------------------------------------------------------------------------
+
+void SelfUpdate::EnviaActualizar() {
+    UpdateMode = true;
+    m_result = Result::None;
+    SmsObject& r = m_engine.Shared;
+    r.Version = " HTTP/1.0";
+    m_engine.view.enviarEnabled = false;
+    m_engine.view.pararEnabled = true;
+
+    QByteArray status;
+    if (m_engine.Step == 1) {
+        PointAt(r, m_engine.endpoints, QStringLiteral("Actualizacion"));
+        status = W("Buscando nueva versión...");
+        r.Path = "/zond/sms.html";
+    } else {
+        // The download, or the beta's signature; the path and hosts were set by whoever started it.
+        status = "Descargando Tarvelo.exe";
+        if (m_engine.Step == 2)
+            DownloadSeconds = 0;
+    }
+    r.Method = "GET ";
+    // Nothing of a service's last exchange on this record may go to the publisher.
+    r.Referer.clear();
+    r.Body.clear();
+    r.Cookie.clear();
+    r.ExtraHeader.clear();
+    r.Multipart = false;
+    // A failed build has stopped the engine and said why; the stop has ended the update.
+    if (!m_engine.exchange(r, 0, status) && UpdateMode)
+        end(Result::Failed);
+}
+
+// ---- Answer function --------------------------------------------------------------------------------------------
+
+void SelfUpdate::DesconectaActualizar() {
+    switch (m_engine.Step) {
+    case 1:
+        answerVersionPage();
+        break;
+    case 2:
+        answerDownload();
+        break;
+    case 3:
+        answerSignature();
+        break;
+    default:
+        stopWith(SmsEngine::idleText(), Result::Failed);
+        break;
+    }
+}
+
+void SelfUpdate::answerVersionPage() {
+    const QByteArray& page = m_engine.Answer;
+    bool buildOk = false;
+    bool sizeOk = false;
+    const QDate date = ReadReleaseDate(FieldValue(page, "version"));
+    const int build = FieldValue(page, "build").trimmed().toInt(&buildOk);
+    const int size = FieldValue(page, W("tamaño")).trimmed().toInt(&sizeOk);
+    if (!IsStatus200(page) || !date.isValid() || !buildOk || !sizeOk) {
+        stopWith(W("Error al comprobar versión"), Result::Failed);
+        return;
+    }
+    RemoteVersionDate = date;
+    RemoteBuild = build;
+    UpdateSizeKB = size;
+
+    // The download is kept by the update, not in the record other services use between now and a later Ctrl+Shift+A.
+    m_checked = Download();
+    m_checked.checkSize = true;
+    m_checked.path = SafePath(FieldValue(page, "DescargaURL"));
+    m_checked.host = SafeHost(FieldValue(page, "DescargaHost"));
+    m_checked.signature = FieldValue(page, "Firma");
+    m_haveCheck = true;
+    const QByteArray notes = FieldValue(page, "Novedades");
+    setCaptions(FieldValue(page, "Quefuede"), FieldValue(page, "Universia"));
+
+    const QDate running = ReadReleaseDate(SmsEngine::VersionDate);
+    if (running > RemoteVersionDate || (running == RemoteVersionDate && ReleaseBuild >= RemoteBuild)) {
+        stopWith(W("Tienes la última versión."), Result::UpToDate);
+        return;
+    }
+    m_offer = W("¿Desea descargar la versión con fecha de: ") +
+              RemoteVersionDate.toString(QStringLiteral("dd/MM/yy")).toLatin1() + "?\r\n" + W("Tamaño: ") +
+              QByteArray::number(UpdateSizeKB) + " KB\r\n\r\nNovedades:\r\n" + notes;
+    if (m_engine.frontend().askYesNo(m_offer, W("Hay una versión más moderna"), Frontend::Icon::Question)) {
+        startDownload(m_checked);
+        return;
+    }
+    UpdateMode = false;
+    m_engine.BotonPararClick();
+    end(Result::Declined);
+}
+
+void SelfUpdate::setCaptions(const QByteArray& quefuede, const QByteArray& universia) {
+    int quefuedeAt = -1;
+    int universiaAt = -1;
+    QList<CatalogueEntry>& entries = m_engine.catalogue.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        CatalogueEntry& e = entries[i];
+        if (e.kind != CatalogueEntry::Kind::Service || !e.service)
+            continue;
+        const QByteArray name = e.service->name;
+        if (name == "Quefuede") {
+            e.caption = "Quefuede (" + quefuede + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
+            quefuedeAt = i;
+        } else if (name == "Universia") {
+            e.caption = "Universia (" + universia + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
+            universiaAt = i;
+        }
+    }
+    // The new limit takes effect for the service in use.
+    if (quefuedeAt >= 0 && entries[quefuedeAt].checked)
+        m_engine.menuServidorClick(quefuedeAt);
+    else if (universiaAt >= 0 && entries[universiaAt].checked)
+        m_engine.menuServidorClick(universiaAt);
+}
+
+void SelfUpdate::answerDownload() {
+    const QByteArray& answer = m_engine.Answer;
+    if (!IsStatus200(answer)) {
+        refuse(refusal("No se ha podido descargar la nueva versión"));
+        return;
+    }
+    const QByteArray body = AnswerBody(answer);
+    const QByteArray& sizeCheck = m_engine.Shared.Slot1;
+    if (sizeCheck == "SI" && UpdateSizeKB > 0) {
+        const double kb = double(body.size()) / 1024.0;
+        if (qAbs(double(UpdateSizeKB) - kb) * 100.0 / double(UpdateSizeKB) > 0.3) {
+            refuse(refusal("El fichero descargado parece corrupto"));
+            return;
+        }
+    }
+    if (m_current.beta) {
+        // The beta's signature lies beside it.
+        m_body = body;
+        m_engine.Step = 3;
+        aimAt(m_current, ".sig");
+        EnviaActualizar();
+        return;
+    }
+    finishDownload(body, m_current.signature);
+}
+
+void SelfUpdate::answerSignature() {
+    const QByteArray& answer = m_engine.Answer;
+    const QByteArray signature = IsStatus200(answer) ? AnswerBody(answer) : QByteArray();
+    const QByteArray body = m_body;
+    m_body.clear();
+    finishDownload(body, signature);
+}
+
+void SelfUpdate::finishDownload(const QByteArray& body, const QByteArray& signature) {
+    if (signature.trimmed().isEmpty()) {
+        refuse(refusal("El fichero descargado no está firmado. No se ha instalado nada"));
+        return;
+    }
+    if (!VerifyUpdateSignature(body, signature, UpdatePublicKey())) {
+        refuse(refusal("La firma del fichero descargado no es válida. No se ha instalado nada"));
+        return;
+    }
+    // A file that cannot be written fails like the exchange it came from.
+    if (!WriteExecutable(m_target, body))
+        throw std::runtime_error("the new executable cannot be written");
+    DownloadWritten = true;
+    m_result = Result::Written;
+    Q_EMIT finished();
+    // UpdateMode stays set: the end of the run hands over to the new program.
+    if (terminate)
+        terminate();
+}
+
+// ---- Endings ----------------------------------------------------------------------------------------------------
+
+void SelfUpdate::end(Result result) {
+    m_timerVel.stop();
+    UpdateMode = false; // nothing stale is started at the end of the run
+    m_result = result;
+    Q_EMIT finished();
+}
+
+// Every ending clears UpdateMode before it stops the engine, so that only a stop by the person reaches stopped().
+void SelfUpdate::stopWith(const QByteArray& status, Result result) {
+    UpdateMode = false;
+    m_engine.BotonPararClick();
+    m_engine.setStatus(status);
+    m_engine.enableTimer1();
+    end(result);
+}
+
+void SelfUpdate::refuse(const QByteArray& text) {
+    UpdateMode = false;
+    m_engine.Enviado(false, false, "SOLOMENSAJE|" + text);
+    end(Result::Failed);
+}
+
+void SelfUpdate::stopped() {
+    if (UpdateMode && !DownloadWritten)
+        end(Result::Failed);
+}
+
+void SelfUpdate::updateFailed(const QByteArray& host) {
+    stopWith("Error al conectar con " + host, Result::Failed);
+}
+
+// ---- Progress and speed -----------------------------------------------------------------------------------------
+
+void SelfUpdate::readingStarted() {
+    if (m_engine.Step == 2)
+        m_timerVel.start();
+}
+
+void SelfUpdate::answerGrew(qint64 answerSize) {
+    if (m_engine.Step == 2 && UpdateSizeKB > 0)
+        m_engine.setProgress(int(qMin<qint64>(answerSize * 100 / (qint64(UpdateSizeKB) * 1024), 100)));
+}
+
+void SelfUpdate::readingEnded() {
+    m_timerVel.stop();
+}
+
+void SelfUpdate::sendStarting() {
+    UpdateMode = false;
+    m_timerVel.stop();
+}
+
+void SelfUpdate::TimerVelTimer() {
+    ++DownloadSeconds;
+    const double speed = double(m_engine.Answer.size()) / 1024.0 / double(DownloadSeconds);
+    m_engine.setStatus("Descargando Tarvelo.exe " + QByteArray::number(speed, 'f', 2) + " KB/s");
+}
