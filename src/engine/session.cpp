@@ -2,6 +2,7 @@
 
 #include "smsengine.h"
 
+#include "editor/abbreviations.h"
 #include "settings/inifile.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ void Session::load(QSize screen, QSize window) {
     m_read = ReadSettings(m_dataDir, profile, m_protection, screen, window);
     m_abbreviationsLoadFailed =
         !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), profile.abbreviationLines);
+    // The list is kept in its one order from the start, whatever order the file has.
+    SortAbbreviationLines(profile.abbreviationLines);
     m_abbreviationsAtStart = profile.abbreviationLines;
     m_engine.applyProfile();
     m_engine.collectProfile();

@@ -19,7 +19,7 @@ struct Profile {
     int notSent = 0;
     QList<QByteArray> recipientHistory;  // newest last
     QByteArray server = "MenuServidor1"; // component name of the chosen service entry; empty = none chosen
-    QList<QByteArray> abbreviationLines; // "Abreviaturas.ini"
+    QList<QByteArray> abbreviationLines; // "Abreviaturas.ini", in the list's sorted order
     ContactList contacts;                // the address book's names and numbers
     SendLogModel sendLog;                // the rows of the send log
 };
