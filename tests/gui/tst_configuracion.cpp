@@ -786,6 +786,10 @@ private Q_SLOTS:
 
         rig.list()->setCurrentRow(1);
         rig.edit("TxtSinAbreviar")->setText(QStringLiteral("aunque"));
+        // The main window shows the model again on every change of the engine's state; that leaves the editing alone.
+        rig.dlg->refreshFromModel();
+        QCOMPARE(rig.list()->currentRow(), 1);
+        QCOMPARE(rig.edit("TxtSinAbreviar")->text(), QStringLiteral("aunque"));
         rig.button("BotonModificar")->click();
         QCOMPARE(rig.stored(), QStringList({"aunque--->q", "porque--->xq"}));
 

@@ -198,6 +198,19 @@ private Q_SLOTS:
         QCOMPARE(w.started.size(), 1);
     }
 
+    void aboutBox() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        Dialogs::setScripted(true);
+        child<QAction>(&w, "MenuCreditos")->trigger();
+        const QList<Dialogs::Shown> shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, QStringLiteral("message"));
+        QCOMPARE(shown.first().caption, QStringLiteral("Acerca de Tarvelo"));
+        QCOMPARE(shown.first().icon, Dialogs::Icon::Information);
+        QVERIFY(shown.first().text.startsWith(QStringLiteral("Tarvelo 14/01/07")));
+    }
+
     void aSaveThatFailsIsReportedNamingTheFile() {
         TempDataDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.ini"))); // even root cannot write a file there

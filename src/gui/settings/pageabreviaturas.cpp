@@ -45,10 +45,7 @@ PageAbreviaturas::~PageAbreviaturas() = default;
 
 void PageAbreviaturas::refresh() {
     PageFields::show(ui->CheckSensible, m_options.CaseSensitive);
-    QList<QByteArray> shown;
-    for (int i = 0; i < ui->ListAbr->count(); ++i)
-        shown << bytes(ui->ListAbr->item(i)->text());
-    if (shown != m_lines) {
+    if (m_shown != m_lines) {
         fillList();
         ListAbrClick();
     }
@@ -86,6 +83,7 @@ void PageAbreviaturas::fillList() {
     for (const QByteArray& line : m_lines)
         ui->ListAbr->addItem(text(line));
     ui->ListAbr->setCurrentItem(nullptr);
+    m_shown = m_lines;
 }
 
 int PageAbreviaturas::selectedRow() const {
@@ -117,6 +115,7 @@ void PageAbreviaturas::BotonAnadirClick() {
         const QByteArray line = bytes(word + kSeparator + abbreviation);
         const int pos = SortedInsertPosition(m_lines, line);
         m_lines.insert(pos, line);
+        m_shown = m_lines;
         ui->ListAbr->insertItem(pos, text(line));
         ui->TxtSinAbreviar->clear();
         ui->TxtAbreviada->clear();
@@ -132,6 +131,7 @@ void PageAbreviaturas::BotonModificarClick() {
     m_lines.removeAt(row);
     const int pos = SortedInsertPosition(m_lines, line);
     m_lines.insert(pos, line);
+    m_shown = m_lines;
     {
         const QSignalBlocker block(ui->ListAbr);
         delete ui->ListAbr->takeItem(row);
@@ -146,6 +146,7 @@ void PageAbreviaturas::BotonBorrarClick() {
     if (row < 0)
         return;
     m_lines.removeAt(row);
+    m_shown = m_lines;
     {
         const QSignalBlocker block(ui->ListAbr);
         delete ui->ListAbr->takeItem(row);

@@ -38,5 +38,6 @@ private:
 
     std::unique_ptr<Ui::PageAbreviaturas> ui;
     QList<QByteArray>& m_lines;
+    QList<QByteArray> m_shown; // what the list box was last given, to see whether the profile changed elsewhere
     Options& m_options;
 };
