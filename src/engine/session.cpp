@@ -4,6 +4,7 @@
 
 #include "addressbook/agendafile.h"
 #include "base/cp1252.h"
+#include "editor/abbreviations.h"
 #include "sendlog/logfile.h"
 #include "settings/inifile.h"
 
@@ -49,6 +50,8 @@ void Session::load(QSize screen, QSize window) {
     m_read = ReadSettings(m_dataDir, profile, m_protection, screen, window);
     m_abbreviationsLoadFailed =
         !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), profile.abbreviationLines);
+    // The list is kept in its one order from the start, whatever order the file has.
+    SortAbbreviationLines(profile.abbreviationLines);
     m_abbreviationsAtStart = profile.abbreviationLines;
     const LogLoad log = LoadLogFile(m_dataDir, m_protection.ProgramPassword, profile.sendLog);
     profile.encryptLog = log.encrypted;

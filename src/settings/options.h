@@ -19,7 +19,8 @@ struct Options {
     // Main window.
     int Top = 0;
     int Left = 0;
-    unsigned ColorFondo = 0;     // 0x00BBGGRR
+    // The colour scheme in effect (0x00BBGGRR): every window paints its fields from it.
+    unsigned ColorFondo = 0;     // black
     unsigned ColorLetra = 65535; // yellow
     QByteArray Skin;
 

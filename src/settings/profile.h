@@ -20,7 +20,7 @@ struct Profile {
     int notSent = 0;
     QList<QByteArray> recipientHistory;  // newest last
     QByteArray server = "MenuServidor1"; // component name of the chosen service entry; empty = none chosen
-    QList<QByteArray> abbreviationLines; // "Abreviaturas.ini"
+    QList<QByteArray> abbreviationLines; // "Abreviaturas.ini", in the list's sorted order
     AgendaRows agenda;                   // the address book, sorted by name
     bool encryptAgenda = false;          // "Encriptar agenda"; on again at start when the stored book is enciphered
     ContactList contacts;                // the address book's names and numbers, as the recipient field uses them

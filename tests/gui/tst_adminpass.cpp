@@ -1,37 +1,61 @@
 #include "base/cp1252.h"
 #include "gui/protection/tfrmadminpass.h"
+#include "gui/shell/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 
-// The window over its own password state, with the error box and the input box answered by the test.
+// The window over its own password state, with the error boxes and the input box answered by the test.
 struct Rig {
     Protection protection;
     std::unique_ptr<TfrmAdminPass> dlg;
-    QStringList errors;
-    QStringList answers; // what the input box returns, in order; "<cancel>" cancels it
-    int asked = 0;
 
     explicit Rig(const QByteArray& password = NoPasswordKey()) {
+        Dialogs::setScripted(true);
         protection.ProgramPassword = password;
         dlg = std::make_unique<TfrmAdminPass>(protection);
-        dlg->showError = [this](const QString& text) { errors.append(text); };
-        dlg->askCurrentPassword = [this](QString& answer) {
-            ++asked;
-            const QString next = answers.isEmpty() ? QString() : answers.takeFirst();
-            if (next == QLatin1String("<cancel>"))
-                return false;
-            answer = next;
-            return true;
-        };
+    }
+    ~Rig() { Dialogs::setScripted(false); }
+
+    // What the next input box returns; "<cancel>" cancels it.
+    void answer(const QString& text) {
+        Dialogs::setNextAnswer(text == QLatin1String("<cancel>") ? QVariant() : QVariant(text));
+    }
+    // The error boxes shown so far (caption "Error", error icon).
+    QStringList errors() const {
+        QStringList texts;
+        for (const Dialogs::Shown& box : Dialogs::shown()) {
+            if (box.kind != QLatin1String("message"))
+                continue;
+            if (box.caption != QLatin1String("Error") || box.icon != Dialogs::Icon::Error)
+                return {QStringLiteral("unexpected box: ") + box.text};
+            texts << box.text;
+        }
+        return texts;
+    }
+    // How often the current password was asked for, always with its caption, prompt and a masked field.
+    int asked() const {
+        int count = 0;
+        for (const Dialogs::Shown& box : Dialogs::shown()) {
+            if (box.kind != QLatin1String("input"))
+                continue;
+            if (box.caption != QStringLiteral("Contraseña") ||
+                box.text != QStringLiteral("Introduzca su contraseña para realizar la acción solicitada") ||
+                !box.hidden)
+                return -1;
+            ++count;
+        }
+        return count;
     }
 
     template <typename T> T* find(const char* name) const {
@@ -131,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(rig.sinPass()->isChecked(), !conPass);
         QVERIFY(!rig.panelShown());
         QCOMPARE(rig.dlg->height(), rig.heightHidden());
-        QCOMPARE(rig.asked, 0);
+        QCOMPARE(rig.asked(), 0);
         QCOMPARE(rig.protection.ProgramPassword, password);
     }
 
@@ -190,7 +214,7 @@ private Q_SLOTS:
         click(rig.sinPass());
         QVERIFY(!rig.panelShown());
         QCOMPARE(rig.dlg->height(), rig.heightHidden());
-        QCOMPARE(rig.asked, 0);
+        QCOMPARE(rig.asked(), 0);
 
         Rig set("secreto");
         set.show();
@@ -232,7 +256,7 @@ private Q_SLOTS:
         type(rig.pass(), typed);
         type(rig.confirm(), confirmed);
         click(rig.find<QPushButton>("BtnAceptar"));
-        QCOMPARE(rig.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(rig.errors(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(rig.protection.ProgramPassword, password);
         // Accepted closes the window; refused leaves the panel open for another try.
         QCOMPARE(rig.dlg->isVisible(), !error.isEmpty());
@@ -258,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(rig.pass()->echoMode(), QLineEdit::Password);
         QCOMPARE(rig.confirm()->echoMode(), QLineEdit::Password);
         click(rig.find<QPushButton>("BtnAceptar"));
-        QVERIFY(rig.errors.isEmpty());
+        QVERIFY(rig.errors().isEmpty());
         QCOMPARE(rig.protection.ProgramPassword, QByteArray("abcdefghijklmnopq"));
     }
 
@@ -271,7 +295,7 @@ private Q_SLOTS:
         click(rig.find<QPushButton>("Button2"));
         QVERIFY(!rig.dlg->isVisible());
         QCOMPARE(rig.protection.ProgramPassword, NoPasswordKey());
-        QVERIFY(rig.errors.isEmpty());
+        QVERIFY(rig.errors().isEmpty());
     }
 
     void removePassword_data() {
@@ -290,11 +314,11 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, removed);
         Rig rig("secreto");
-        rig.answers = QStringList{answer};
+        rig.answer(answer);
         rig.show();
         click(rig.sinPass());
-        QCOMPARE(rig.asked, 1);
-        QCOMPARE(rig.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(rig.asked(), 1);
+        QCOMPARE(rig.errors(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(rig.protection.ProgramPassword, removed ? NoPasswordKey() : QByteArray("secreto"));
         QCOMPARE(rig.sinPass()->isChecked(), removed);
         QCOMPARE(rig.conPass()->isChecked(), !removed);
@@ -308,7 +332,7 @@ private Q_SLOTS:
     // Once removed, a new password can be set in the same session.
     void removeThenSetAnother() {
         Rig rig("secreto");
-        rig.answers = QStringList{QStringLiteral("secreto")};
+        rig.answer(QStringLiteral("secreto"));
         rig.show();
         click(rig.sinPass());
         QCOMPARE(rig.protection.ProgramPassword, NoPasswordKey());
@@ -318,7 +342,7 @@ private Q_SLOTS:
         type(rig.confirm(), QStringLiteral("nueva"));
         click(rig.find<QPushButton>("BtnAceptar"));
         QCOMPARE(rig.protection.ProgramPassword, QByteArray("nueva"));
-        QCOMPARE(rig.asked, 1);
+        QCOMPARE(rig.asked(), 1);
     }
 
     // Coming back from another window re-reads the state; coming back from the window's own error box does not,
@@ -332,18 +356,29 @@ private Q_SLOTS:
         click(rig.conPass());
         QVERIFY(rig.panelShown());
 
+        // The error box really opens this once; the test waits until it has the focus and closes it.
+        Dialogs::setScripted(false);
         bool boxActive = false;
-        rig.dlg->showError = [&rig, &boxActive](const QString&) {
-            QWidget box(rig.dlg.get(), Qt::Dialog);
-            box.setWindowModality(Qt::ApplicationModal);
-            box.show();
-            box.activateWindow();
+        QString boxText;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            watch.stop();
+            box->activateWindow();
             // QWindow::isActive counts a transient child as active, so wait for the focus itself.
-            boxActive = QTest::qWaitFor([&box] { return QGuiApplication::focusWindow() == box.windowHandle(); });
-        };
+            boxActive = QTest::qWaitFor([box] { return QGuiApplication::focusWindow() == box->windowHandle(); });
+            boxText = box->text();
+            box->close();
+        });
+        watch.start();
         type(rig.pass(), QStringLiteral("abcd"));
         click(rig.find<QPushButton>("BtnAceptar"));
+        Dialogs::setScripted(true);
         QVERIFY(boxActive);
+        QCOMPARE(boxText, QStringLiteral("Las contraseñas no coinciden"));
         rig.dlg->activateWindow();
         QVERIFY(QTest::qWaitFor([&rig] { return QGuiApplication::focusWindow() == rig.dlg->windowHandle(); }));
         QVERIFY(rig.panelShown());

@@ -6,6 +6,7 @@
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/appearance.h"
+#include "gui/shell/dialogs.h"
 #include "gui/shell/tfrmsms.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
@@ -144,6 +145,14 @@ void chord(QWidget* field, Qt::Key key, Qt::KeyboardModifiers mods, bool autoRep
     QApplication::sendEvent(field, &release);
 }
 
+// Chooses both colours with the colour panels of the configuration window.
+void chooseColours(TFrmConfiguracion* cfg, const QColor& back, const QColor& text) {
+    Dialogs::setNextAnswer(back);
+    QTest::mouseClick(child<QFrame>(cfg, "PanColorFondo"), Qt::LeftButton);
+    Dialogs::setNextAnswer(text);
+    QTest::mouseClick(child<QFrame>(cfg, "PanColorLetra"), Qt::LeftButton);
+}
+
 // Makes the abbreviation list take effect the way the user does: edit it, then close the configuration window.
 void setAbbreviations(TestWindow& w, const QStringList& lines, bool caseSensitive) {
     TFrmConfiguracion* cfg = w.configuracion();
@@ -185,7 +194,12 @@ private Q_SLOTS:
         qunsetenv("http_proxy");
         QVERIFY(!Appearance::builtInSkin().isEmpty());
     }
-    void cleanup() { qApp->setStyleSheet(QString()); }
+    // No dialog is shown: each takes the answer the test prepared.
+    void init() { Dialogs::setScripted(true); }
+    void cleanup() {
+        qApp->setStyleSheet(QString());
+        Dialogs::setScripted(false);
+    }
 
     // ---- Colour scheme --------------------------------------------------------------------------------------------
 
@@ -209,8 +223,6 @@ private Q_SLOTS:
 
         if (throughTheButton) {
             QTest::mouseClick(child<QPushButton>(cfg, "BotonRestablecer"), Qt::LeftButton);
-            QCOMPARE(cfg->CurrentBackColour, 0u);
-            QCOMPARE(cfg->CurrentTextColour, 65535u);
             QCOMPARE(w.engine().options.ColorFondo, 0u);
             QCOMPARE(w.engine().options.ColorLetra, 65535u);
             QVERIFY(child<QFrame>(cfg, "PanColorFondo")->styleSheet().contains(QStringLiteral("#000000")));
@@ -248,12 +260,9 @@ private Q_SLOTS:
         TestWindow w(dir.path());
         w.tray = false;
         TFrmConfiguracion* cfg = w.configuracion();
-        QList<unsigned> answers{kBlueBgr, kWhiteBgr};
-        cfg->askColour = [&answers]() -> std::optional<unsigned> { return answers.takeFirst(); };
-        QTest::mouseClick(child<QFrame>(cfg, "PanColorFondo"), Qt::LeftButton);
-        QTest::mouseClick(child<QFrame>(cfg, "PanColorLetra"), Qt::LeftButton);
-        QCOMPARE(cfg->CurrentBackColour, kBlueBgr);
-        QCOMPARE(cfg->CurrentTextColour, kWhiteBgr);
+        chooseColours(cfg, kBlue, kWhite);
+        QCOMPARE(w.engine().options.ColorFondo, kBlueBgr);
+        QCOMPARE(w.engine().options.ColorLetra, kWhiteBgr);
         for (const char* name : kMainSchemeControls)
             verifyScheme(child<QWidget>(&w, name), kBlue, kWhite);
         for (const char* name : kConfigSchemeControls)
@@ -312,10 +321,7 @@ private Q_SLOTS:
         if (how == 0) {
             w.CambiarColorFondo(kBlueBgr, kWhiteBgr);
         } else {
-            QList<unsigned> answers{kBlueBgr, kWhiteBgr};
-            cfg->askColour = [&answers]() -> std::optional<unsigned> { return answers.takeFirst(); };
-            QTest::mouseClick(child<QFrame>(cfg, "PanColorFondo"), Qt::LeftButton);
-            QTest::mouseClick(child<QFrame>(cfg, "PanColorLetra"), Qt::LeftButton);
+            chooseColours(cfg, kBlue, kWhite);
             if (how == 2)
                 child<QAction>(&w, "MenuOnTop")->trigger();
         }
@@ -332,10 +338,7 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TFrmConfiguracion* cfg = w.configuracion();
-        QList<unsigned> answers{kBlueBgr, kWhiteBgr};
-        cfg->askColour = [&answers]() -> std::optional<unsigned> { return answers.takeFirst(); };
-        QTest::mouseClick(child<QFrame>(cfg, "PanColorFondo"), Qt::LeftButton);
-        QTest::mouseClick(child<QFrame>(cfg, "PanColorLetra"), Qt::LeftButton);
+        chooseColours(cfg, kBlue, kWhite);
         QAction* onTop = child<QAction>(&w, "MenuOnTop");
         QVERIFY(!onTop->isChecked());
         QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
@@ -367,15 +370,17 @@ private Q_SLOTS:
         QVERIFY(w.engine().options.Skin.isEmpty());
         QVERIFY(child<QMenu>(&w, "MenuSkin")->menuAction()->isEnabled());
 
-        QString answer = skin;
-        w.askSkinFile = [&answer] { return answer; };
+        Dialogs::setNextAnswer(skin);
         child<QAction>(&w, "CargarSkin1")->trigger();
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("open"));
+        QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("Skins (*.skn)"));
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
         QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
 
         // Cancelling, or naming a file that is not there, keeps the chosen skin.
         for (const QString& other : {QString(), dir.file(QStringLiteral("no-existe.skn"))}) {
-            answer = other;
+            Dialogs::setNextAnswer(other.isEmpty() ? QVariant() : QVariant(other));
             child<QAction>(&w, "CargarSkin1")->trigger();
             QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
             QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
@@ -394,7 +399,7 @@ private Q_SLOTS:
         {
             TestWindow w(dir.path());
             w.tray = false;
-            w.askSkinFile = [&skin] { return skin; };
+            Dialogs::setNextAnswer(skin);
             child<QAction>(&w, "CargarSkin1")->trigger();
         }
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini")))
@@ -422,7 +427,7 @@ private Q_SLOTS:
         w.tray = false;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.askSkinFile = [&skin] { return skin; };
+        Dialogs::setNextAnswer(skin);
         child<QAction>(&w, "CargarSkin1")->trigger();
         QCoreApplication::processEvents();
 
@@ -459,7 +464,7 @@ private Q_SLOTS:
         if (change == 1) {
             child<QAction>(&w, "CargarSkinpordefecto1")->trigger();
         } else if (change == 2) {
-            w.askSkinFile = [&skin] { return skin; };
+            Dialogs::setNextAnswer(skin);
             child<QAction>(&w, "CargarSkin1")->trigger();
         }
         QCoreApplication::processEvents();

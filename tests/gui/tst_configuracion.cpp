@@ -3,7 +3,9 @@
 #include "engine/smsengine.h"
 #include "fakeconnection.h"
 #include "gatewayrig.h"
+#include "gui/settings/pageproxy.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "gui/shell/dialogs.h"
 #include "scriptedfrontend.h"
 #include "settings/settingsfile.h"
 #include "settings/systemproxy.h"
@@ -61,17 +63,31 @@ struct Rig {
         button("BotonAnadir")->click();
     }
 
-    // The abbreviation menu with its dialogs answered by path; errors are collected.
+    // The abbreviation menu with its file dialog answered by path (empty: cancelled); the error boxes are collected.
     QStringList errors;
-    void load(const QString& path) {
-        dlg->askOpenAbbreviations = [path] { return path; };
-        dlg->showFileError = [this](const QString& message) { errors << message; };
-        find<QAction>("MenuCargarAbr")->trigger();
+    void load(const QString& path) { useMenu("MenuCargarAbr", QStringLiteral("open"), path); }
+    void save(const QString& path) { useMenu("MenuGuardarAbr", QStringLiteral("save"), path); }
+    void useMenu(const char* action, const QString& kind, const QString& path) {
+        Dialogs::clearShown();
+        Dialogs::setNextAnswer(path.isEmpty() ? QVariant() : QVariant(path));
+        find<QAction>(action)->trigger();
+        const QList<Dialogs::Shown> shown = Dialogs::shown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().kind, kind);
+        QCOMPARE(shown.first().text, QStringLiteral("Archivos de abreviaturas (*.ini)"));
+        for (const Dialogs::Shown& box : shown.mid(1)) {
+            QCOMPARE(box.kind, QStringLiteral("message"));
+            QCOMPARE(box.caption, QStringLiteral("Tarvelo"));
+            QCOMPARE(box.icon, Dialogs::Icon::Error);
+            errors << box.text;
+        }
     }
-    void save(const QString& path) {
-        dlg->askSaveAbbreviations = [path] { return path; };
-        dlg->showFileError = [this](const QString& message) { errors << message; };
-        find<QAction>("MenuGuardarAbr")->trigger();
+    // The profile's list, which the page edits in place.
+    QStringList stored() const {
+        QStringList lines;
+        for (const QByteArray& line : engine.profile.abbreviationLines)
+            lines << Cp1252::toUnicode(line);
+        return lines;
     }
 
     void show() {
@@ -111,16 +127,22 @@ class TestConfiguracion : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { qunsetenv("http_proxy"); }
+    // No dialog is shown: each takes the answer the test prepared.
+    void init() { Dialogs::setScripted(true); }
+    void cleanup() { Dialogs::setScripted(false); }
 
     void tabs() {
         Rig rig;
         auto* tabs = rig.find<QTabWidget>("Tabs");
         const QStringList names{"Frases", "Abreviaturas", "Registros", "Colores", "Proxy", "Sonidos"};
         const QStringList captions{"Frases", "Abreviaturas", "Registros", "Colores", "Proxy", "Al enviar..."};
+        const QStringList classes{"PageFrases",  "PageAbreviaturas", "PageRegistros",
+                                  "PageColores", "PageProxy",        "PageSonidos"};
         QCOMPARE(tabs->count(), names.size());
         for (int i = 0; i < tabs->count(); ++i) {
             QCOMPARE(tabs->widget(i)->objectName(), names.at(i));
             QCOMPARE(tabs->tabText(i), captions.at(i));
+            QCOMPARE(QString::fromLatin1(tabs->widget(i)->metaObject()->className()), classes.at(i));
         }
         QCOMPARE(tabs->currentIndex(), int(TFrmConfiguracion::PageRegistros));
         QCOMPARE(rig.dlg->windowTitle(), QString::fromUtf8("Configuración"));
@@ -359,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".config")));
         if (!kioslaverc.isEmpty())
             QVERIFY(writeFile(home.filePath(QStringLiteral(".config/kioslaverc")), kioslaverc));
-        rig.dlg->readSystemProxy = [&] {
+        rig.dlg->proxyPage()->readSystemProxy = [&] {
             QProcessEnvironment env;
             env.insert(QStringLiteral("HTTP_PROXY"), QString::fromLatin1(value));
             return ReadSystemProxy(env, home.path(), CommandRunner());
@@ -485,12 +507,16 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
         QVERIFY(sent ? o.Sonido1 : o.Sonido2);
 
-        rig.dlg->askSoundFile = [] { return QStringLiteral("/tmp/ok.wav"); };
+        Dialogs::setNextAnswer(QStringLiteral("/tmp/ok.wav"));
         click(button);
         QCOMPARE(path->text(), QStringLiteral("/tmp/ok.wav"));
         QCOMPARE(sent ? o.SonidoRuta1 : o.SonidoRuta2, QByteArray("/tmp/ok.wav"));
-        rig.dlg->askSoundFile = [] { return QString(); };
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("open"));
+        QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("Archivos de sonido (*.wav *.mp3 *.mid)"));
+        Dialogs::setNextAnswer(QVariant()); // cancelled
         click(button);
+        QCOMPARE(Dialogs::shown().size(), 2);
         QCOMPARE(path->text(), QStringLiteral("/tmp/ok.wav"));
 
         QSignalSpy played(rig.dlg.get(), &TFrmConfiguracion::playSound);
@@ -521,36 +547,43 @@ private Q_SLOTS:
         QCOMPARE(letra->property("tag").toInt(), 99);
         QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::colorsChanged);
 
-        rig.dlg->askColour = [] { return std::optional<unsigned>(); };
+        const Options& o = rig.engine.options;
+
+        Dialogs::setNextAnswer(QVariant()); // cancelled
         click(fondo);
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(rig.dlg->CurrentBackColour, 0u);
+        QCOMPARE(o.ColorFondo, 0u);
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("colour"));
 
-        rig.dlg->askColour = [] { return std::optional<unsigned>(0x0000FFu); }; // red
+        Dialogs::setNextAnswer(QColor(Qt::red));
         click(fondo);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toUInt(), 0x0000FFu);
         QCOMPARE(spy.at(0).at(1).toUInt(), 65535u);
-        QCOMPARE(rig.dlg->CurrentBackColour, 0x0000FFu);
-        QCOMPARE(rig.engine.options.ColorFondo, 0x0000FFu);
+        QCOMPARE(o.ColorFondo, 0x0000FFu);
+        QCOMPARE(o.ColorLetra, 65535u);
+        QCOMPARE(centreColour(fondo), QColor(Qt::red));
         QCOMPARE(rig.edit("TxtF1")->palette().color(QPalette::Base), QColor(255, 0, 0));
 
-        rig.dlg->askColour = [] { return std::optional<unsigned>(0xFF0000u); }; // blue
+        Dialogs::setNextAnswer(QColor(Qt::blue));
         click(letra);
         QCOMPARE(spy.at(1).at(0).toUInt(), 0x0000FFu);
         QCOMPARE(spy.at(1).at(1).toUInt(), 0xFF0000u);
-        QCOMPARE(rig.dlg->CurrentTextColour, 0xFF0000u);
-        QCOMPARE(rig.engine.options.ColorLetra, 0xFF0000u);
+        QCOMPARE(o.ColorFondo, 0x0000FFu);
+        QCOMPARE(o.ColorLetra, 0xFF0000u);
+        QCOMPARE(centreColour(letra), QColor(Qt::blue));
         QCOMPARE(rig.find<QListWidget>("ListAbr")->palette().color(QPalette::Text), QColor(0, 0, 255));
 
         rig.button("BotonRestablecer")->click();
         QCOMPARE(spy.count(), 3);
         QCOMPARE(spy.at(2).at(0).toUInt(), 0u);
         QCOMPARE(spy.at(2).at(1).toUInt(), 65535u);
-        QCOMPARE(rig.dlg->CurrentBackColour, 0u);
-        QCOMPARE(rig.dlg->CurrentTextColour, 65535u);
-        QCOMPARE(rig.engine.options.ColorFondo, 0u);
-        QCOMPARE(rig.engine.options.ColorLetra, 65535u);
+        QCOMPARE(o.ColorFondo, 0u);
+        QCOMPARE(o.ColorLetra, 65535u);
+        QCOMPARE(centreColour(fondo), QColor(Qt::black));
+        QCOMPARE(centreColour(letra), QColor(Qt::yellow));
+        QCOMPARE(Dialogs::shown().size(), 3);
     }
 
     void schemeColoursOnlyTheFields() {
@@ -741,6 +774,43 @@ private Q_SLOTS:
         QVERIFY(!rig.button("BotonBorrar")->isEnabled());
     }
 
+    // The window edits the profile's list itself: every change is there at once, without closing the window, and
+    // in the order the list shows.
+    void everyEditReachesTheProfile() {
+        Rig rig;
+        rig.show();
+        rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageAbreviaturas);
+        rig.add(QStringLiteral("que"), QStringLiteral("q"));
+        rig.add(QStringLiteral("porque"), QStringLiteral("xq"));
+        QCOMPARE(rig.stored(), QStringList({"porque--->xq", "que--->q"}));
+
+        rig.list()->setCurrentRow(1);
+        rig.edit("TxtSinAbreviar")->setText(QStringLiteral("aunque"));
+        // The main window shows the model again on every change of the engine's state; that leaves the editing alone.
+        rig.dlg->refreshFromModel();
+        QCOMPARE(rig.list()->currentRow(), 1);
+        QCOMPARE(rig.edit("TxtSinAbreviar")->text(), QStringLiteral("aunque"));
+        rig.button("BotonModificar")->click();
+        QCOMPARE(rig.stored(), QStringList({"aunque--->q", "porque--->xq"}));
+
+        rig.list()->setCurrentRow(1);
+        rig.button("BotonBorrar")->click();
+        QCOMPARE(rig.stored(), QStringList({"aunque--->q"}));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abr.ini"));
+        QVERIFY(writeFile(path, "b--->2\r\nA--->1\r\n"));
+        rig.load(path);
+        QCOMPARE(rig.stored(), QStringList({"A--->1", "b--->2"}));
+        QCOMPARE(rig.dlg->abbreviationLines(), rig.stored());
+        QVERIFY(rig.dlg->isVisible());
+
+        // And what the engine's profile holds is what the window shows.
+        rig.engine.profile.abbreviationLines = {"x--->y"};
+        rig.dlg->refreshFromModel();
+        QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"x--->y"}));
+    }
+
     void abbreviationMenu() {
         Rig rig;
         rig.show();
@@ -862,8 +932,8 @@ private Q_SLOTS:
 
     void resetColoursSurvivesReopening() {
         Rig rig;
-        rig.dlg->CurrentBackColour = 0x0000FF;
-        rig.dlg->CurrentTextColour = 0xFF0000;
+        rig.engine.options.ColorFondo = 0x0000FF;
+        rig.engine.options.ColorLetra = 0xFF0000;
         rig.show();
         rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageColores);
         auto* fondo = rig.find<QFrame>("PanColorFondo");
@@ -911,7 +981,7 @@ private Q_SLOTS:
         Rig rig;
         rig.dlg->setAbbreviationLines({"a--->1"});
         rig.find<QListWidget>("ListAbr")->setCurrentRow(0);
-        rig.dlg->CurrentBackColour = 0x123456;
+        rig.engine.options.ColorFondo = 0x123456;
         rig.combo("ComboServer")->setCurrentIndex(1);
         rig.show();
         QVERIFY(rig.find<QListWidget>("ListAbr")->selectedItems().isEmpty());

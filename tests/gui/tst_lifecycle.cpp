@@ -60,6 +60,18 @@ QString downloadedCopyOfTheTestProgram() {
     return exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QLatin1Char('2') + suffix;
 }
 
+// The prompt's "La contraseña no es válida" boxes among the dialogs shown so far; every dialog must be one.
+int invalidBoxes() {
+    int count = 0;
+    for (const Dialogs::Shown& box : Dialogs::shown()) {
+        if (box.kind != QLatin1String("message") || box.text != QStringLiteral("La contraseña no es válida") ||
+            box.caption != QLatin1String("Error") || box.icon != Dialogs::Icon::Error)
+            return -1;
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class TestLifecycle : public QObject {
@@ -67,7 +79,10 @@ class TestLifecycle : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { qunsetenv("http_proxy"); }
-    void cleanup() { TFrmSms::passwordPrompt = nullptr; }
+    void cleanup() {
+        TFrmSms::passwordPrompt = nullptr;
+        Dialogs::setScripted(false);
+    }
 
     // ---- Closing and "Salir" --------------------------------------------------------------------------------------
 
@@ -190,6 +205,19 @@ private Q_SLOTS:
         QCOMPARE(w.started.size(), 1);
     }
 
+    void aboutBox() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        Dialogs::setScripted(true);
+        child<QAction>(&w, "MenuCreditos")->trigger();
+        const QList<Dialogs::Shown> shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().kind, QStringLiteral("message"));
+        QCOMPARE(shown.first().caption, QStringLiteral("Acerca de Tarvelo"));
+        QCOMPARE(shown.first().icon, Dialogs::Icon::Information);
+        QVERIFY(shown.first().text.startsWith(QStringLiteral("Tarvelo 14/01/07")));
+    }
+
     void aSaveThatFailsIsReportedNamingTheFile() {
         TempDataDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.ini"))); // even root cannot write a file there
@@ -290,12 +318,11 @@ private Q_SLOTS:
     void rightPasswordGrantsAccess() {
         TempDataDir dir;
         QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), protectedConfig("clave1")));
-        int invalid = 0;
         bool stayedOpen = false;
         int longest = 0;
         bool closedAfterwards = false;
+        Dialogs::setScripted(true);
         TFrmSms::passwordPrompt = [&](TfrmPass& prompt) {
-            prompt.showInvalid = [&invalid] { ++invalid; };
             prompt.show();
             auto* pass = child<QLineEdit>(&prompt, "TxtPass");
             auto* aceptar = child<QPushButton>(&prompt, "BtnAceptar");
@@ -311,7 +338,7 @@ private Q_SLOTS:
             closedAfterwards = !prompt.isVisible() && prompt.result() == QDialog::Accepted;
         };
         TestWindow w(dir.path());
-        QCOMPARE(invalid, 1);
+        QCOMPARE(invalidBoxes(), 1);
         QVERIFY(stayedOpen);
         QCOMPARE(longest, 17);
         QVERIFY(closedAfterwards);
@@ -337,9 +364,8 @@ private Q_SLOTS:
         QFETCH(bool, granted);
         TempDataDir dir;
         QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), protectedConfig("clave1")));
-        int shown = 0;
+        Dialogs::setScripted(true);
         TFrmSms::passwordPrompt = [&](TfrmPass& prompt) {
-            prompt.showInvalid = [&shown] { ++shown; };
             prompt.show();
             auto* pass = child<QLineEdit>(&prompt, "TxtPass");
             QTest::keyClicks(pass, typed);
@@ -350,7 +376,7 @@ private Q_SLOTS:
         TestWindow w(dir.path());
         QCOMPARE(w.accessGranted(), granted);
         // One Enter is one try: one "La contraseña no es válida" for a wrong password.
-        QCOMPARE(shown, invalid);
+        QCOMPARE(invalidBoxes(), invalid);
     }
 
     // ---- History window -------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "findcontrol.h"
 #include "gatewayrig.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "gui/shell/dialogs.h"
 #include "gui/shell/tfrmsms.h"
 #include "settings/inifile.h"
 #include "tempdatadir.h"
@@ -13,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -67,6 +70,25 @@ class TestRestart : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { qunsetenv("http_proxy"); }
+    void init() { Dialogs::setScripted(true); }
+    void cleanup() { Dialogs::setScripted(false); }
+
+    // The list from the file is kept in its one order from the start: the window shows it sorted, the message editor
+    // applies it in that order (aunque before que), and the exit writes it back sorted.
+    void abbreviationFileIsKeptSorted() {
+        TempDataDir dir;
+        const QString file = dir.file(QStringLiteral("Abreviaturas.ini"));
+        QVERIFY(writeFile(file, "que--->q\r\naunque--->x\r\n"));
+        {
+            TestWindow w(dir.path());
+            QCOMPARE(w.configuracion()->abbreviationLines(), QStringList({"aunque--->x", "que--->q"}));
+            QCOMPARE(w.engine().profile.abbreviationLines, (QList<QByteArray>{"aunque--->x", "que--->q"}));
+            auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
+            QTest::keyClicks(msg, QStringLiteral("aunque"));
+            QCOMPARE(msg->toPlainText(), QStringLiteral("x"));
+        }
+        QCOMPARE(readFile(file), QByteArray("aunque--->x\r\nque--->q\r\n"));
+    }
 
     void everythingSurvivesARestart() {
         TempDataDir dir;
@@ -103,11 +125,14 @@ private Q_SLOTS:
         child<QAction>(first.get(), "MenuAutocompletar")->trigger();
         child<QAction>(first.get(), "MenuSaveLog")->trigger();
         QVERIFY(e1.options.UsarProxy);
-        first->CambiarColorFondo(0x00FF8000, 0x00FFFFFF);
 
         // The configuration window.
         TFrmConfiguracion* cfg = first->configuracion();
         QVERIFY(cfg);
+        Dialogs::setNextAnswer(QColor(0x00, 0x80, 0xFF));
+        QTest::mouseClick(child<QFrame>(cfg, "PanColorFondo"), Qt::LeftButton);
+        Dialogs::setNextAnswer(QColor(Qt::white));
+        QTest::mouseClick(child<QFrame>(cfg, "PanColorLetra"), Qt::LeftButton);
         cfg->show();
         QVERIFY(QTest::qWaitForWindowExposed(cfg));
         auto* server = child<QComboBox>(cfg, "ComboServer");

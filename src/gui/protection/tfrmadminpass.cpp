@@ -3,12 +3,11 @@
 #include "ui_TfrmAdminPass.h"
 
 #include "gui/shell/appearance.h"
+#include "gui/shell/dialogs.h"
 
 #include "base/cp1252.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QWindow>
 
 namespace {
@@ -40,21 +39,6 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
     for (QLineEdit* field : {ui->txtPass, ui->txtConfirmaPass})
         Appearance::maskPassword(field);
     showPanel(false);
-
-    showError = [this](const QString& text) { QMessageBox::critical(this, QStringLiteral("Error"), text); };
-    askCurrentPassword = [this](QString& answer) {
-        QInputDialog box(this);
-        box.setWindowTitle(QStringLiteral("Contraseña"));
-        box.setLabelText(QStringLiteral("Introduzca su contraseña para realizar la acción solicitada"));
-        box.setTextValue(QString());
-        // Masked, so that the password is not shown on screen while it is typed.
-        box.setTextEchoMode(QLineEdit::Password);
-        box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }"));
-        if (box.exec() != QDialog::Accepted)
-            return false;
-        answer = box.textValue();
-        return true;
-    };
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmAdminPass::focusWindowChanged);
     connect(ui->RdbConPass, &QRadioButton::clicked, this, &TfrmAdminPass::ConPass);
@@ -124,6 +108,10 @@ void TfrmAdminPass::showPanel(bool visible) {
     ui->Panel1->setVisible(visible);
 }
 
+void TfrmAdminPass::showError(const QString& text) {
+    Dialogs::message(this, text, QStringLiteral("Error"), Dialogs::Icon::Error);
+}
+
 void TfrmAdminPass::FormActivate() {
     if (passwordSet(m_protection)) {
         ui->RdbConPass->setChecked(true);
@@ -148,8 +136,11 @@ void TfrmAdminPass::SinPass() {
         showPanel(false);
         return;
     }
+    // Masked, so that the password is not shown on screen while it is typed.
     QString answer;
-    if (!askCurrentPassword(answer) || answer.isEmpty()) {
+    if (!Dialogs::input(this, QStringLiteral("Contraseña"),
+                        QStringLiteral("Introduzca su contraseña para realizar la acción solicitada"), answer, true) ||
+        answer.isEmpty()) {
         ui->RdbConPass->setChecked(true);
         ui->RdbConPass->setFocus();
         return;

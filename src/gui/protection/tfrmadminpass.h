@@ -3,7 +3,6 @@
 #include "protection/passwordcheck.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QWindow;
@@ -18,11 +17,6 @@ class TfrmAdminPass : public QDialog {
 public:
     TfrmAdminPass(Protection& p, QWidget* parent = nullptr);
     ~TfrmAdminPass() override;
-
-    // Shows an error box (caption "Error"); tests replace it.
-    std::function<void(const QString& text)> showError;
-    // Asks for the current password before removing it. False or an empty answer means cancelled.
-    std::function<bool(QString& answer)> askCurrentPassword;
 
     // "Encriptar agenda" shows and sets the profile's choice, which the address book's writer reads.
     void setAgendaChoice(bool* encryptAgenda);
@@ -43,6 +37,7 @@ private:
     void SinPass();
     void BtnAceptarClick();
     void showPanel(bool visible);
+    void showError(const QString& text);
     void focusWindowChanged(QWindow* now);
 
     std::unique_ptr<Ui::TfrmAdminPass> ui;

@@ -3,6 +3,7 @@
 #include "ui_TfrmPass.h"
 
 #include "gui/shell/appearance.h"
+#include "gui/shell/dialogs.h"
 
 #include "base/cp1252.h"
 #include "settings/inifile.h"
@@ -10,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QMessageBox>
 
 TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmPass>()), m_dataDir(dataDir), m_protection(protection) {
@@ -20,9 +20,6 @@ TfrmPass::TfrmPass(const QString& dataDir, Protection& protection, QWidget* pare
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
     Appearance::maskPassword(ui->TxtPass);
-    showInvalid = [this] {
-        QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("La contraseña no es válida"));
-    };
     connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmPass::BtnAceptarClick);
     // Enter in the field presses "Aceptar", the dialog's default button.
 }
@@ -36,7 +33,7 @@ void TfrmPass::BtnAceptarClick() {
         accept();
         return;
     }
-    showInvalid();
+    Dialogs::message(this, QStringLiteral("La contraseña no es válida"), QStringLiteral("Error"), Dialogs::Icon::Error);
 }
 
 void TfrmPass::closeEvent(QCloseEvent* event) {

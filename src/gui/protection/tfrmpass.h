@@ -3,7 +3,6 @@
 #include "protection/passwordcheck.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -18,8 +17,6 @@ public:
     TfrmPass(const QString& dataDir, Protection& protection, QWidget* parent = nullptr);
     ~TfrmPass() override;
 
-    // Shows "La contraseña no es válida"; tests replace it.
-    std::function<void()> showInvalid;
     void BtnAceptarClick();
 
 protected:

@@ -59,6 +59,14 @@ void paint(QWidget* w, unsigned background, unsigned text) {
     w->setAutoFillBackground(true);
 }
 
+unsigned backgroundOf(const QWidget* w) {
+    return fromQColor(w->palette().color(QPalette::Active, QPalette::Window));
+}
+
+unsigned textOf(const QWidget* w) {
+    return fromQColor(w->palette().color(QPalette::Active, QPalette::Text));
+}
+
 void maskPassword(QWidget* w) {
     w->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
 }

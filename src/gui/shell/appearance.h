@@ -18,6 +18,9 @@ unsigned fromQColor(const QColor& colour);
 
 // Background and text colour of one control. Set on the control itself, so a skin never overrides them.
 void paint(QWidget* widget, unsigned background, unsigned text);
+// The colours a control is painted in while enabled.
+unsigned backgroundOf(const QWidget* widget);
+unsigned textOf(const QWidget* widget);
 // The kinds of control the scheme reaches in the secondary windows: exactly a memo, drop-down box, one-line edit
 // field or list box (not a class derived from them).
 bool takesScheme(const QWidget* widget);

@@ -56,18 +56,24 @@ bool Dialogs::question(QWidget* parent, const QString& text, const QString& capt
 }
 
 bool Dialogs::input(QWidget* parent, const QString& caption, const QString& prompt, QString& value, bool hidden) {
-    if (const auto answer = takeAnswer({QStringLiteral("input"), caption, prompt, Icon::None})) {
+    if (const auto answer = takeAnswer({QStringLiteral("input"), caption, prompt, Icon::None, hidden})) {
         if (!answer->isValid())
             return false;
         value = answer->toString();
         return true;
     }
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent, caption, prompt, hidden ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = typed;
-    return ok;
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(value);
+    if (hidden) {
+        box.setTextEchoMode(QLineEdit::Password);
+        box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }")); // "*" as in every field
+    }
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }
 
 QString Dialogs::openFile(QWidget* parent, const QString& filter, const QString& caption, const QString& folder) {

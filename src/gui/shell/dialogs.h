@@ -38,6 +38,7 @@ public:
         QString caption;
         QString text;
         Icon icon = Icon::None;
+        bool hidden = false; // an input box that masks what is typed
     };
     // From now on no dialog is shown; answers come from setNextAnswer. Turning it off forgets answers and records.
     static void setScripted(bool on);

@@ -25,15 +25,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -257,7 +254,10 @@ void TFrmSms::createWindows() {
     });
     connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
     connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
-    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this](bool on) { ui->MenuProxy->setChecked(on); });
+    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this] {
+        const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
+        ui->MenuProxy->setChecked(m_engine.options.UsarProxy);
+    });
     m_amena = new TfrmAmena(this);
     m_codigo = new TFrmCodigo(this);
     connect(m_config, &TFrmConfiguracion::versionCheckRequested, this, [this] { m_selfUpdate.checkAtStart(); });
@@ -324,8 +324,7 @@ void TFrmSms::MenuOnTopClick() {
     setWindowFlag(Qt::WindowStaysOnTopHint, ui->MenuOnTop->isChecked());
     if (visible)
         show();
-    if (m_config)
-        CambiarColorFondo(m_config->CurrentBackColour, m_config->CurrentTextColour);
+    CambiarColorFondo(m_engine.options.ColorFondo, m_engine.options.ColorLetra);
 }
 
 void TFrmSms::MenuHistorialClick() {
@@ -362,12 +361,13 @@ void TFrmSms::agendaNumberChosen(const QByteArray& number) {
 }
 
 void TFrmSms::MenuCreditosClick() {
-    QMessageBox::information(
-        this, QStringLiteral("Acerca de Tarvelo"),
+    Dialogs::message(
+        this,
         QStringLiteral("Tarvelo %1\n\nEnvía mensajes cortos (SMS) gratuitos a teléfonos móviles a través de los "
                        "servicios web de SMS gratuitos y de la pasarela de correo de Orange.\n\nEscriba el mensaje, "
                        "elija el destinatario y el servidor, y pulse \"Enviar\".")
-            .arg(QString::fromLatin1(SmsEngine::VersionDate)));
+            .arg(QString::fromLatin1(SmsEngine::VersionDate)),
+        QStringLiteral("Acerca de Tarvelo"), Dialogs::Icon::Information);
 }
 
 void TFrmSms::AbrirWeb(const QByteArray& url) {
@@ -375,9 +375,7 @@ void TFrmSms::AbrirWeb(const QByteArray& url) {
 }
 
 void TFrmSms::CargarSkin1Click() {
-    const QString path =
-        askSkinFile ? askSkinFile()
-                    : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Skins (*.skn)"));
+    const QString path = Dialogs::openFile(this, QStringLiteral("Skins (*.skn)"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString full = QFileInfo(path).absoluteFilePath();
@@ -392,10 +390,6 @@ void TFrmSms::LeerConfig() {
         Dialogs::message(this, problem, QStringLiteral("Tarvelo"), dialogIcon(Icon::Warning));
     if (!m_session.logMessage().isEmpty())
         Dialogs::message(this, m_session.logMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
-    QStringList shown;
-    for (const QByteArray& l : m_engine.profile.abbreviationLines)
-        shown << u(l);
-    m_config->setAbbreviationLines(shown);
     rebuildAbbreviationTable();
     applyOptions();
 }
@@ -418,8 +412,6 @@ void TFrmSms::applyOptions() {
                 m_serverActions[i]->setChecked(*flag);
         }
     }
-    m_config->CurrentBackColour = o.ColorFondo;
-    m_config->CurrentTextColour = o.ColorLetra;
     CambiarColorFondo(o.ColorFondo, o.ColorLetra);
     m_config->refreshFromModel();
 }
@@ -478,12 +470,6 @@ void TFrmSms::SaveAll() {
         m_engine.options.Left = x();
         m_engine.options.Top = y();
     }
-    m_engine.options.ColorFondo = m_backColour;
-    m_engine.options.ColorLetra = m_textColour;
-    QList<QByteArray> lines;
-    for (const QString& l : m_config->abbreviationLines())
-        lines << b(l);
-    m_engine.profile.abbreviationLines = lines;
     const QStringList failed = m_session.save();
     // Nothing of the run may be lost silently: say which file could not be written, and where.
     for (const QString& file : failed)
@@ -746,7 +732,9 @@ void TFrmSms::TxtMensajeChange() {
     }
     const int left = CharactersLeft(m_engine.view.maxLength, ui->TxtMensaje->text8());
     ui->TxtCaracteres->setText(u(CounterCaption(left)));
-    Appearance::paint(ui->TxtCaracteres, m_backColour, left < 0 ? 255u : m_textColour);
+    // Red when negative, else the message field's text colour, so that it follows the scheme.
+    Appearance::paint(ui->TxtCaracteres, Appearance::backgroundOf(ui->TxtCaracteres),
+                      left < 0 ? 255u : Appearance::textOf(ui->TxtMensaje));
     m_inMessageChange = false;
 }
 
@@ -759,12 +747,7 @@ void TFrmSms::BotonAbreviarClick() {
 }
 
 void TFrmSms::rebuildAbbreviationTable() {
-    QList<QByteArray> lines;
-    if (m_config) {
-        for (const QString& l : m_config->abbreviationLines())
-            lines << b(l);
-    }
-    m_abbreviations = BuildAbbreviationTable(lines);
+    m_abbreviations = BuildAbbreviationTable(m_engine.profile.abbreviationLines);
 }
 
 void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
@@ -912,8 +895,6 @@ void TFrmSms::BotonPoneraCeroClick() {
 }
 
 void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
-    m_backColour = background;
-    m_textColour = text;
     for (QWidget* w : {static_cast<QWidget*>(ui->TxtMensaje), static_cast<QWidget*>(ui->txtTelef),
                        static_cast<QWidget*>(ui->TxtCaracteres), static_cast<QWidget*>(ui->TxtEnviados),
                        static_cast<QWidget*>(ui->TxtNoEnviados)})

@@ -98,8 +98,6 @@ public:
     void MenuCreditosClick();
     void AbrirWeb(const QByteArray& url);
     void CargarSkin1Click();
-    // The open dialog for "Cargar skin..."; tests replace it. Empty = cancelled.
-    std::function<QString()> askSkinFile;
     // Whether the desktop shows notification-area icons, and how other programs are started; tests replace them.
     std::function<bool()> trayAvailable;
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
@@ -167,6 +165,4 @@ private:
     bool m_syncing = false;
     bool m_firstShow = true;
     bool m_destroyed = false;
-    unsigned m_backColour = 0;
-    unsigned m_textColour = 65535;
 };
