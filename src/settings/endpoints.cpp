@@ -40,6 +40,8 @@ void EndpointDirectory::addDefault(const QString& section, const QByteArray& hos
     e.port = mail ? kDefaultSimSmtpPort : kDefaultSimHttpPort;
     if (!m_order.contains(section))
         m_order << section;
+    if (mail)
+        m_mailSections.insert(section);
     m_endpoints.insert(section, e);
 }
 
@@ -74,7 +76,7 @@ QStringList EndpointDirectory::loadOverrides(const QString& dataDir) {
             e.host = ini.readString(section, "Host");
         // A section that names a host but no address connects to that host.
         e.address = ini.hasKey(section, "Direccion") ? ini.readString(section, "Direccion") : QByteArray();
-        e.port = 80;
+        e.port = m_mailSections.contains(name) ? 25 : 80; // the standard port of what the section speaks
         if (ini.hasKey(section, "Puerto")) {
             // A wrong port must not quietly send the account data somewhere else.
             e.port = ini.readInteger(section, "Puerto", -1);

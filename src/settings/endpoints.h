@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +47,6 @@ public:
 private:
     QHash<QString, Endpoint> m_endpoints;
     QStringList m_order;
+    QSet<QString> m_mailSections; // spoken to in SMTP: port 25 when servidores.ini names none
     QHash<QString, QByteArray> m_web;
 };
