@@ -7,6 +7,9 @@
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
+#include "gui/gateways/browserloader.h"
+#include "gui/gateways/browserplugin.h"
+#include "gui/gateways/enginebrowserhost.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -85,6 +88,7 @@ Dialogs::Icon dialogIcon(Frontend::Icon icon) {
 } // namespace
 
 std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
+QString TFrmSms::browserPluginDir;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
@@ -625,7 +629,24 @@ Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate&, QByteArray&, QByteArray&) 
     return ScheduleAnswer::Now;
 }
 
-void TFrmSms::showBrowser(const QByteArray&) {}
+void TFrmSms::showBrowser(const QByteArray&) {
+    // The web engine is loaded the first time a browser-driven send needs it, never at start-up.
+    if (!m_browser) {
+        QString error;
+        const QString folder = browserPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : browserPluginDir;
+        BrowserPlugin* plugin = BrowserLoader::load(folder, &error);
+        if (!plugin) {
+            messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: falta %1 en %2 o no se pudo "
+                                        "cargar (%3).")
+                             .arg(BrowserLoader::fileName(), QDir::toNativeSeparators(folder), error)),
+                       "Tarvelo", Icon::Error);
+            return;
+        }
+        m_browserHost = std::make_unique<EngineBrowserHost>(m_engine);
+        m_browser = plugin->createBrowserWindow(*m_browserHost, this);
+    }
+    m_browser->exec();
+}
 
 void TFrmSms::openConfiguration(int page) {
     if (m_config)

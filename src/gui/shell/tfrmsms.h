@@ -22,6 +22,8 @@ class QMenu;
 class QTemporaryFile;
 class TFrmConfiguracion;
 class TFrmDebug;
+class BrowserHost;
+class QDialog;
 
 namespace Ui {
 class TFrmSms;
@@ -95,6 +97,9 @@ public:
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Runs the start-up password prompt (modal by default); set before the window is built.
     static std::function<void(TfrmPass& prompt)> passwordPrompt;
+    // Where the browser window's plugin is loaded from; empty: the program's own folder.
+    static QString browserPluginDir;
+    QDialog* browserWindow() const { return m_browser; } // none before the first browser-driven send
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -126,6 +131,8 @@ private:
     Session m_session;
     TFrmConfiguracion* m_config = nullptr;
     TFrmDebug* m_debug = nullptr;
+    std::unique_ptr<BrowserHost> m_browserHost;
+    QDialog* m_browser = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
