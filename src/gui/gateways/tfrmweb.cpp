@@ -202,7 +202,7 @@ void TfrmWeb::WebDocumentComplete(const QUrl& address) {
     const QByteArray service = m_host.serviceName();
     if (service == "Quefuede") {
         if (address.toString(QUrl::FullyEncoded).contains(QLatin1String("&resultado=ok")))
-            m_host.reportSent();
+            reportSent();
     } else if (service == "Universia") {
         // Once per finished document, however often the sign stands in it.
         const quint64 showing = m_showing;
@@ -212,8 +212,17 @@ void TfrmWeb::WebDocumentComplete(const QUrl& address) {
                                          if (!self || !self->m_open || self->m_showing != showing)
                                              return;
                                          if (html.toString().contains(QLatin1String("Mensaje Enviado")))
-                                             self->m_host.reportSent();
+                                             self->reportSent();
                                      });
+    }
+}
+
+void TfrmWeb::reportSent() {
+    m_host.reportSent();
+    // The report may bring the main window forward; the person goes on in this one.
+    if (isVisible()) {
+        raise();
+        activateWindow();
     }
 }
 

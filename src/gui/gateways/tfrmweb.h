@@ -52,6 +52,7 @@ private:
     void createWeb();
     void post(const QByteArray& path, bool noCachePragma);
     bool onSitePage() const;
+    void reportSent();
 
     std::unique_ptr<Ui::TfrmWeb> ui;
     BrowserHost& m_host;

@@ -636,10 +636,8 @@ void TFrmSms::showBrowser(const QByteArray&) {
         const QString folder = browserPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : browserPluginDir;
         BrowserPlugin* plugin = BrowserLoader::load(folder, &error);
         if (!plugin) {
-            messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: falta %1 en %2 o no se pudo "
-                                        "cargar (%3).")
-                             .arg(BrowserLoader::fileName(), QDir::toNativeSeparators(folder), error)),
-                       "Tarvelo", Icon::Error);
+            messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: %1.").arg(error)), "Tarvelo",
+                       Icon::Error);
             return;
         }
         m_browserHost = std::make_unique<EngineBrowserHost>(m_engine);
