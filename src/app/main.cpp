@@ -11,9 +11,6 @@
 #include <QSessionManager>
 
 int main(int argc, char* argv[]) {
-    // The browser window's plugin starts the web engine after the application exists; it needs contexts that can
-    // share from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
     QApplication::setQuitOnLastWindowClosed(false); // the window may live on as the tray icon

@@ -433,8 +433,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    // The web engine is started from a plugin after the application exists, as in the program.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine is started from its plugin after the application exists, as in the program.
     QApplication app(argc, argv);
     TestTfrmWeb test;
     return QTest::qExec(&test, argc, argv);

@@ -4,10 +4,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QProcessEnvironment>
+#include <QSurfaceFormat>
 
 #include <unistd.h>
+
+// Qt's own setter of the context all others share with (exported by Qt GUI, declared only in its private headers).
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+// The web engine needs the shared context that Qt makes at start-up for programs that set
+// Qt::AA_ShareOpenGLContexts; without it the engine crashes. Making it loads the graphics driver, which would slow
+// every start-up, so it is made here, the first time the browser is needed.
+void prepareSharedContext() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
 
 QString BrowserLoader::fileName() {
     return QStringLiteral(TARVELO_BROWSER_PLUGIN);
@@ -32,6 +55,8 @@ BrowserPlugin* BrowserLoader::load(const QString& folder, QString* error) {
     }
     // Never unloaded: the web engine cannot be shut down and started again within one run.
     const QString path = QDir(folder).absoluteFilePath(fileName());
+    if (QFileInfo::exists(path))
+        prepareSharedContext();
     auto* loader = new QPluginLoader(path);
     QObject* instance = loader->instance();
     auto* plugin = qobject_cast<BrowserPlugin*>(instance);
