@@ -442,6 +442,7 @@ void TFrmSms::SaveAll() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
+    delete m_browser; // before the engine it works for
 }
 
 void TFrmSms::buildServersMenu() {
