@@ -7,11 +7,13 @@
 #include "mgmsite.h"
 #include "noxtrumsite.h"
 #include "samsungsite.h"
+#include "quefuedesite.h"
 #include "simserver.h"
 #include "smsacsite.h"
 #include "smsyasite.h"
 #include "soportesite.h"
 #include "updatesite.h"
+#include "universiasite.h"
 #include "wowlgsite.h"
 
 #include "settings/endpoints.h"
@@ -32,6 +34,8 @@ void AddAllSites(SimServer& server, const EndpointDirectory& endpoints) {
     server.addSite({host("SamsungComunidad")}, std::make_unique<SamsungSite>(SamsungSite::Host::Community, samsung));
     server.addSite({host("SMSya")}, std::make_unique<SmsYaSite>());
     server.addSite({host("Marbella")}, std::make_unique<MarbellaSite>());
+    server.addSite({host("Universia"), host("UniversiaSMS")}, std::make_unique<UniversiaSite>());
+    server.addSite({host("Quefuede")}, std::make_unique<QuefuedeSite>());
     // The web pages of servidores.ini name 127.0.0.1, so the support site also answers for the bare address.
     server.addSite({host("Soporte"), "127.0.0.1", "localhost"}, std::make_unique<SoporteSite>());
     server.addSite({host("Actualizacion")}, std::make_unique<UpdateSite>());

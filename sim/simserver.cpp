@@ -242,7 +242,12 @@ SimSite* SimServer::addSite(const QList<QByteArray>& hosts, std::unique_ptr<SimS
 }
 
 SimSite* SimServer::site(const QByteArray& host) const {
-    return m_hosts.value(bareHost(host));
+    QByteArray name = bareHost(host);
+    // A browser reaches a simulated host by its name under ".localhost", which resolves to this machine.
+    static const QByteArray kLocal = ".localhost";
+    if (!m_hosts.contains(name) && name.endsWith(kLocal))
+        name.chop(kLocal.size());
+    return m_hosts.value(name);
 }
 
 QStringList SimServer::demoAccounts() const {
@@ -260,6 +265,16 @@ bool SimServer::writeServersIni(const QString& dataDir) const {
     const QByteArray base = "http://127.0.0.1:" + QByteArray::number(http);
 
     const EndpointDirectory defaults = SimEndpoints();
+    // The browser window cannot connect to one address and name another host: it gets the simulated host's name
+    // under ".localhost" as the web address of the sections it opens.
+    QStringList browserSections;
+    const GatewayList gateways = AllGateways();
+    for (int i = 0; i < gateways.size(); ++i) {
+        if (!gateways.at(i).descriptor().browser)
+            continue;
+        for (const EndpointDefault& e : gateways.at(i).descriptor().endpoints)
+            browserSections << QString::fromLatin1(e.section);
+    }
     QByteArray text;
     for (const QString& name : defaults.sectionNames()) {
         const Endpoint e = defaults.get(name);
@@ -274,6 +289,8 @@ bool SimServer::writeServersIni(const QString& dataDir) const {
             text += iniLine("Url", base + "/correo/");
         } else {
             text += iniLine("Puerto", QByteArray::number(http));
+            if (browserSections.contains(name))
+                text += iniLine("Url", "http://" + e.host + ".localhost:" + QByteArray::number(http));
         }
         text += "\r\n";
     }
@@ -344,7 +361,7 @@ void SimServer::readHttp(QTcpSocket* socket) {
     it->buffer.clear();
     m_requests.append(request.raw);
 
-    SimSite* target = m_hosts.value(request.host);
+    SimSite* target = site(request.host);
     const SimResponse response = target ? target->handle(request) : SimResponse::notFound(request.path);
     answer(socket, response, request.method != "HEAD");
 }

@@ -22,6 +22,16 @@ const Page kPages[] = {
 } // namespace
 
 SimResponse SoporteSite::handle(const SimRequest& request) {
+    if (request.path == "/tarvelo/quefuede.html") {
+        // The pieces of Quefuede's login form around the account, as the program's browser window posts them.
+        return SimResponse::html(W("<!DOCTYPE html>\r\n<html><head><meta http-equiv=\"Content-Type\" "
+                                   "content=\"text/html; charset=iso-8859-1\"><title>Quefuede</title></head>\r\n"
+                                   "<body>\r\n<p>Datos de acceso a Quefuede para Tarvelo.</p>\r\n<form>\r\n"
+                                   "<input type=\"hidden\" name=\"login\" value=\"usuario=\">\r\n"
+                                   "<input type=\"hidden\" name=\"pass\" value=\"&clave=\">\r\n"
+                                   "<input type=\"hidden\" name=\"extra\" value=\"&entrar=Entrar\">\r\n"
+                                   "</form>\r\n</body></html>\r\n"));
+    }
     const char* title = "Soporte de Tarvelo";
     const char* text = "Página de soporte.";
     for (const Page& p : kPages) {

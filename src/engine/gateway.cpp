@@ -62,3 +62,12 @@ QByteArray PageUrl(const EndpointDirectory& endpoints, const PageRef& page) {
         return {};
     return EndpointRoot(endpoints, QString::fromLatin1(page.section)) + page.path;
 }
+
+QByteArray BrowserRoot(const EndpointDirectory& endpoints, const QString& section) {
+    QByteArray url = endpoints.get(section).url;
+    if (url.isEmpty())
+        return EndpointRoot(endpoints, section);
+    while (url.endsWith('/'))
+        url.chop(1);
+    return url;
+}

@@ -156,3 +156,7 @@ void PointAt(SmsObject& rec, const EndpointDirectory& endpoints, const QString& 
 QByteArray EndpointRoot(const EndpointDirectory& endpoints, const QString& section);
 // The full address of a page; empty when the reference names none.
 QByteArray PageUrl(const EndpointDirectory& endpoints, const PageRef& page);
+// Where a browser reaches a section, without a trailing "/": its web address ("Url") when one is given, else its
+// root. A browser cannot connect to one address and name another host, so a section whose host name does not
+// resolve names a reachable address there.
+QByteArray BrowserRoot(const EndpointDirectory& endpoints, const QString& section);

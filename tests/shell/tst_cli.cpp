@@ -238,6 +238,14 @@ private Q_SLOTS:
                                                        QStringLiteral("Hola")}
                                         << QByteArray() << false << 2 << QString()
                                         << QStringLiteral("¡Falta el usuario y la contraseña para este servidor!") << 0;
+        // The tool has no browser: the services that are sent from the window's browser are refused at the door.
+        for (const QString& service : {QStringLiteral("Universia"), QStringLiteral("Quefuede")}) {
+            QStringList args = sendArgs(QStringLiteral("Hola"));
+            args[2] = service;
+            QTest::newRow(qPrintable(QStringLiteral("browser service ") + service))
+                << demoConfig() << args << QByteArray() << false << 2 << QString()
+                << service + QStringLiteral(" se envía desde la ventana de Tarvelo, que usa su navegador.") << 0;
+        }
         QTest::newRow("program password") << protectedConfig("secreto1") << sendArgs(QStringLiteral("Hola"))
                                           << QByteArray("secreto1\n") << false << 0 << kSent << QString() << 1;
         QTest::newRow("wrong program password")

@@ -200,6 +200,18 @@ private Q_SLOTS:
                                       << QByteArray("Not Found");
         QTest::newRow("support host") << QByteArray("GET /foro/") << QByteArray("soporte.tarvelo.sim") << 200
                                       << QByteArray("Foro");
+        // A browser reaches a simulated host under ".localhost".
+        QTest::newRow("under .localhost") << QByteArray("GET /") << QByteArray("www.mgm.sim.localhost:8780") << 200
+                                          << QByteArray("SMS gratis a todos");
+        QTest::newRow("unknown host under .localhost")
+            << QByteArray("GET /") << QByteArray("www.nadie.sim.localhost") << 404 << QByteArray("Not Found");
+        QTest::newRow("Quefuede login pieces")
+            << QByteArray("GET /tarvelo/quefuede.html") << QByteArray("soporte.tarvelo.sim") << 200
+            << QByteArray("name=\"pass\" value=\"&clave=\"");
+        QTest::newRow("Universia SMS host") << QByteArray("GET /servicios/sms/index.jsp")
+                                            << QByteArray("sms.universia.sim") << 200 << W("Identifícate para enviar");
+        QTest::newRow("Quefuede SMS page")
+            << QByteArray("GET /sms.asp") << QByteArray("www.quefuede.sim") << 200 << QByteArray("Debes identificarte");
     }
     void dispatch() {
         QFETCH(QByteArray, requestLine);
@@ -431,6 +443,12 @@ private Q_SLOTS:
         const Endpoint mail = read.get(QStringLiteral("CorreoOrange"));
         QVERIFY(!mail.domain.isEmpty());
         QVERIFY(!mail.helo.isEmpty());
+        // The sites the browser window opens get an address a browser can reach.
+        const QByteArray port = QByteArray::number(m_server->httpPort());
+        QCOMPARE(read.get(QStringLiteral("UniversiaSMS")).url, "http://sms.universia.sim.localhost:" + port);
+        QCOMPARE(read.get(QStringLiteral("Universia")).url, "http://www.universia.sim.localhost:" + port);
+        QCOMPARE(read.get(QStringLiteral("Quefuede")).url, "http://www.quefuede.sim.localhost:" + port);
+        QVERIFY(read.get(QStringLiteral("MGM")).url.isEmpty());
 
         // Every web page the file names is served.
         const QByteArray base = "http://127.0.0.1:" + QByteArray::number(m_server->httpPort());

@@ -12,9 +12,10 @@
 #include <QTimer>
 
 // The main window for window tests: the engine's boxes and questions are recorded and answered by the test, the
-// configuration window and the browser are not opened, the notification area and program starts are under the
-// test's control, and the end of the run happens while the recorders still exist. The start-up version check is
-// not run: a test that wants it starts TimerActualizar itself.
+// configuration window is not opened, the notification area and program starts are under the test's control, and
+// the end of the run happens while the recorders still exist. The browser window opens from
+// TFrmSms::browserPluginDir when a test sets it. The start-up version check is not run: a test that wants it
+// starts TimerActualizar itself.
 class TestWindow : public TFrmSms {
 public:
     explicit TestWindow(const QString& dir, ConnectionFactory factory = TcpConnectionFactory())

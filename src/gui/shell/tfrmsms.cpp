@@ -10,6 +10,9 @@
 #include "gui/gateways/tfrmamena.h"
 #include "gui/gateways/tfrmcodigo.h"
 #include "gui/addressbook/tfrmagenda.h"
+#include "gui/gateways/browserloader.h"
+#include "gui/gateways/browserplugin.h"
+#include "gui/gateways/enginebrowserhost.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -83,6 +86,7 @@ Dialogs::Icon dialogIcon(Frontend::Icon icon) {
 } // namespace
 
 std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
+QString TFrmSms::browserPluginDir;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
@@ -482,7 +486,8 @@ void TFrmSms::SaveAll() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
-    delete m_log; // its list reads the engine's rows, which end before the child windows do
+    delete m_log;     // its list reads the engine's rows, which end before the child windows do
+    delete m_browser; // before the engine it works for
 }
 
 void TFrmSms::buildServersMenu() {
@@ -659,7 +664,22 @@ Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate& date, QByteArray& hour, QBy
     return m_amena ? m_amena->ask(date, hour, minute) : ScheduleAnswer::Cancelled;
 }
 
-void TFrmSms::showBrowser(const QByteArray&) {}
+void TFrmSms::showBrowser(const QByteArray&) {
+    // The web engine is loaded the first time a browser-driven send needs it, never at start-up.
+    if (!m_browser) {
+        QString error;
+        const QString folder = browserPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : browserPluginDir;
+        BrowserPlugin* plugin = BrowserLoader::load(folder, &error);
+        if (!plugin) {
+            messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: %1.").arg(error)), "Tarvelo",
+                       Icon::Error);
+            return;
+        }
+        m_browserHost = std::make_unique<EngineBrowserHost>(m_engine);
+        m_browser = plugin->createBrowserWindow(*m_browserHost, this);
+    }
+    m_browser->exec();
+}
 
 void TFrmSms::openConfiguration(int page) {
     if (m_config)

@@ -27,6 +27,8 @@ class TFrmConfiguracion;
 class TFrmDebug;
 class TfrmAmena;
 class TFrmAgenda;
+class BrowserHost;
+class QDialog;
 
 namespace Ui {
 class TFrmSms;
@@ -103,6 +105,9 @@ public:
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Runs the start-up password prompt (modal by default); set before the window is built.
     static std::function<void(TfrmPass& prompt)> passwordPrompt;
+    // Where the browser window's plugin is loaded from; empty: the program's own folder.
+    static QString browserPluginDir;
+    QDialog* browserWindow() const { return m_browser; } // none before the first browser-driven send
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
@@ -141,6 +146,8 @@ private:
     TFrmCodigo* m_codigo = nullptr;
     TFrmDebug* m_debug = nullptr;
     TfrmAmena* m_amena = nullptr;
+    std::unique_ptr<BrowserHost> m_browserHost;
+    QDialog* m_browser = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     TFrmLog* m_log = nullptr;
