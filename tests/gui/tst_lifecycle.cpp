@@ -442,6 +442,26 @@ private Q_SLOTS:
         QCOMPARE(w.isEnabled(), !disabled);
     }
 
+    // The multimedia libraries come with the first sound; a missing plugin leaves the program silent, not broken.
+    void soundPluginLoadedAtTheFirstSound() {
+        TempDataDir dir;
+        QVERIFY(writeFile(dir.file(QStringLiteral("enviado.wav")), QByteArray("no es un sonido")));
+        TFrmSms::soundPluginDir = QStringLiteral(TARVELO_SOUND_DIR);
+        {
+            TestWindow w(dir.path());
+            QVERIFY(!w.soundLoaded());
+            w.playSound(dir.file(QStringLiteral("enviado.wav")));
+            QVERIFY(w.soundLoaded());
+        }
+        TFrmSms::soundPluginDir = dir.path(); // no plugin there
+        {
+            TestWindow w(dir.path());
+            w.playSound(dir.file(QStringLiteral("enviado.wav")));
+            QVERIFY(!w.soundLoaded());
+        }
+        TFrmSms::soundPluginDir.clear();
+    }
+
     // Only a double click (or the menu's default item) brings the window back; a single click does nothing.
     void trayClicks() {
         TempDataDir dir;

@@ -7,12 +7,12 @@
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "gateways/allgateways.h"
-#include "gui/gateways/tfrmamena.h"
-#include "gui/gateways/tfrmcodigo.h"
 #include "gui/addressbook/tfrmagenda.h"
 #include "gui/gateways/browserloader.h"
 #include "gui/gateways/browserplugin.h"
 #include "gui/gateways/enginebrowserhost.h"
+#include "gui/gateways/tfrmamena.h"
+#include "gui/gateways/tfrmcodigo.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
@@ -20,11 +20,11 @@
 #include "gui/settings/tfrmconfiguracion.h"
 #include "settings/inifile.h"
 #include "shell/updatehandover.h"
+#include "soundplugin.h"
 #include "tfrmdebug.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,8 +32,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenu>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -87,6 +87,7 @@ Dialogs::Icon dialogIcon(Frontend::Icon icon) {
 
 std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
 QString TFrmSms::browserPluginDir;
+QString TFrmSms::soundPluginDir;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
@@ -707,14 +708,16 @@ void TFrmSms::bringToFront() {
 void TFrmSms::playSound(const QString& path) {
     if (path.isEmpty())
         return;
-    if (!m_player) {
-        m_audio = new QAudioOutput(this);
-        m_player = new QMediaPlayer(this);
-        m_player->setAudioOutput(m_audio);
+    // The multimedia libraries are loaded with the first sound; without them the program stays silent, as it does
+    // for a file that cannot be played.
+    if (!m_sound && !m_soundTried) {
+        m_soundTried = true;
+        const QString folder = soundPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : soundPluginDir;
+        auto* loader = new QPluginLoader(QDir(folder).absoluteFilePath(QStringLiteral(TARVELO_SOUND_PLUGIN)), this);
+        m_sound = qobject_cast<SoundPlugin*>(loader->instance());
     }
-    m_player->stop();
-    m_player->setSource(QUrl::fromLocalFile(path)); // the path is a file, never part of a command
-    m_player->play();
+    if (m_sound)
+        m_sound->play(path);
 }
 
 bool TFrmSms::openUrl(const QByteArray& url) {

@@ -18,8 +18,7 @@ class TfrmAdminPass;
 class TfrmPass;
 class TFrmHistorial;
 class TFrmLog;
-class QAudioOutput;
-class QMediaPlayer;
+class SoundPlugin;
 class QMenu;
 class QTemporaryFile;
 class TFrmCodigo;
@@ -107,6 +106,9 @@ public:
     static std::function<void(TfrmPass& prompt)> passwordPrompt;
     // Where the browser window's plugin is loaded from; empty: the program's own folder.
     static QString browserPluginDir;
+    // Where the sound plugin is loaded from; empty: the program's own folder. Tests set it.
+    static QString soundPluginDir;
+    bool soundLoaded() const { return m_sound != nullptr; }
     QDialog* browserWindow() const { return m_browser; } // none before the first browser-driven send
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
@@ -163,8 +165,8 @@ private:
     QList<QAction*> m_cuentaActions;   // Ctrl1..Ctrl10 of PopupCuentas
     QList<QAction*> m_registroActions; // Registro11..Registro101, the hidden group
     QList<QAction*> m_serverActions;   // one per catalogue position
-    QAudioOutput* m_audio = nullptr;
-    QMediaPlayer* m_player = nullptr;
+    SoundPlugin* m_sound = nullptr;    // loaded with the first sound
+    bool m_soundTried = false;
     AbbreviationTable m_abbreviations;
     bool m_inMessageChange = false;
     bool m_completionAllowed = false;
