@@ -22,6 +22,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Page loads in a full web engine are slow on a busy machine; this only guards against a hang.
@@ -46,14 +48,19 @@ protected:
 // Runs a script in the page and waits for its answer; the answers come in order, so this also waits for every
 // script started before.
 QVariant runJs(QWebEngineView* web, const QString& script) {
-    QVariant result;
-    bool done = false;
-    web->page()->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
+    // Shared, so that an answer arriving after the wait has given up writes to live memory.
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    web->page()->runJavaScript(script, [answer](const QVariant& v) {
+        answer->value = v;
+        answer->done = true;
     });
-    QTest::qWaitFor([&] { return done; }, kLoadMs);
-    return result;
+    if (!QTest::qWaitFor([&] { return answer->done; }, kLoadMs))
+        qWarning("no answer from the page to: %s", qPrintable(script));
+    return answer->value;
 }
 
 // The page has finished loading and shows the named form.

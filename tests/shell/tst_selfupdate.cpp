@@ -21,10 +21,7 @@ const QByteArray kUpdateHost = "actualizacion.tarvelo.sim";
 
 // The bytes of "GET target HTTP/1.0" with its Host header and nothing else.
 QByteArray get(const QByteArray& target, const QByteArray& host) {
-    HttpRequestText request;
-    request.line = "GET " + target + " HTTP/1.0";
-    request.host = host;
-    return request.bytes();
+    return HttpRequestText("GET " + target + " HTTP/1.0", host).bytes();
 }
 
 const QByteArray kCheckRequest = get("/zond/sms.html", kUpdateHost);

@@ -116,7 +116,7 @@ void MessageEdit::insertFromMimeData(const QMimeData* source) {
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     int left = room();
-    int keep = 0;
+    int keep = m_maxLength <= 0 ? int(text.size()) : 0; // no limit: all of it
     while (keep < text.size()) {
         const int need = text.at(keep) == QLatin1Char('\n') ? 2 : 1;
         if (need > left)
