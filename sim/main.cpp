@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     SimServer server;
     // By default the program is up to date, so that trying it does not begin with an offer to update.
     if (!parser.isSet(newReleaseOption)) {
-        if (auto* update = dynamic_cast<UpdateSite*>(server.site(SimEndpoints().get(QStringLiteral("Actualizacion")).host))) {
+        if (auto* update =
+                dynamic_cast<UpdateSite*>(server.site(SimEndpoints().get(QStringLiteral("Actualizacion")).host))) {
             update->release.version = SmsEngine::VersionDate;
             update->release.build = 0;
         }

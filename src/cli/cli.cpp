@@ -323,10 +323,9 @@ int RunCli(QCoreApplication& app) {
                                             QStringLiteral("update: descarga la nueva versión en FICHERO."),
                                             QStringLiteral("FICHERO"));
     const QCommandLineOption betaOption(QStringLiteral("beta"), QStringLiteral("update --download: la versión beta."));
-    for (const QCommandLineOption* o :
-         {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption, &senderOption, &scheduleOption,
-          &timeoutOption, &yesOption, &allOption, &exportOption, &importOption, &checkOption, &downloadOption,
-          &betaOption})
+    for (const QCommandLineOption* o : {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption,
+                                        &senderOption, &scheduleOption, &timeoutOption, &yesOption, &allOption,
+                                        &exportOption, &importOption, &checkOption, &downloadOption, &betaOption})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("orden"),
                                  QStringLiteral("services, send, points, log, contacts o update"));

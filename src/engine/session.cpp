@@ -82,8 +82,7 @@ QStringList Session::save(SaveWhen when) {
     if ((all || BuildSettingsFile(profile, m_protection, m_read) != m_read.baseline) &&
         !SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
-    const bool agendaChanged =
-        profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
+    const bool agendaChanged = profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
     if (!m_agendaKept && (all || agendaChanged) && !saveAgenda())
         failed << QStringLiteral("Agenda.ini");
     const bool logChanged = profile.sendLog.rows() != m_logAtStart || profile.encryptLog != m_encryptLogAtStart;

@@ -35,8 +35,8 @@ struct LogRow {
 
 // The send log as the window lists it: the rows, the column captions and the widths an older file asked for.
 inline bool operator==(const LogRow& a, const LogRow& b) {
-    return a.Destinatario == b.Destinatario && a.Fecha == b.Fecha && a.Hora == b.Hora &&
-           a.Caracteres == b.Caracteres && a.Server == b.Server && a.Mensaje == b.Mensaje;
+    return a.Destinatario == b.Destinatario && a.Fecha == b.Fecha && a.Hora == b.Hora && a.Caracteres == b.Caracteres &&
+           a.Server == b.Server && a.Mensaje == b.Mensaje;
 }
 
 class SendLogModel {

@@ -204,7 +204,6 @@ private Q_SLOTS:
         QVERIFY(rig.fe.boxes.isEmpty());
         QCOMPARE(rig.engine.view.notSent, 0);
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -770,8 +770,8 @@ private Q_SLOTS:
                                       << QStringLiteral("debe terminar en .vcf o .csv");
         QTest::newRow("both") << QStringList{"contacts", "--export", "a.vcf", "--import", "b.csv"} << false << 2
                               << QStringLiteral("no los dos");
-        QTest::newRow("option of another command")
-            << QStringList{"services", "--export", "a.vcf"} << false << 2 << QStringLiteral("--export es de las órdenes log y contacts");
+        QTest::newRow("option of another command") << QStringList{"services", "--export", "a.vcf"} << false << 2
+                                                   << QStringLiteral("--export es de las órdenes log y contacts");
         QTest::newRow("import while the program is open")
             << QStringList{"contacts", "--import", "b.csv"} << true << 2 << QStringLiteral("Tarvelo está abierto");
         QTest::newRow("file to import missing")
