@@ -199,9 +199,10 @@ private Q_SLOTS:
         auto* site = static_cast<MarbellaSite*>(sim.site("www.marbella.sim"));
         TestWindow w(dir.path());
         w.show();
-        QCOMPARE(w.findChildren<TFrmCodigo*>().size(), 1);
+        QVERIFY(w.findChildren<TFrmCodigo*>().isEmpty()); // built at its first use
         TFrmCodigo* codigo = w.codigo();
         QVERIFY(codigo);
+        QCOMPARE(w.findChildren<TFrmCodigo*>(), QList<TFrmCodigo*>{codigo});
         child<QAction>(&w, "MenuServidor11")->trigger();
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Marbella"));
         const int row = AccountRowOf(QStringLiteral("Marbella"));

@@ -5,6 +5,7 @@
 #include "gui/addressbook/tfrmagenda.h"
 #include "gui/protection/tfrmpass.h"
 #include "gui/sendlog/tfrmhistorial.h"
+#include "gui/sendlog/tfrmlog.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "gui/shell/dialogs.h"
 #include "gui/shell/tfrmsms.h"
@@ -300,10 +301,6 @@ private Q_SLOTS:
             QVERIFY(!w.accessGranted());
             QVERIFY(w.protection().ProgramPassword.isEmpty());
             // No window beyond the main one, and nothing read.
-            QVERIFY(!w.configuracion());
-            QVERIFY(!w.historial());
-            QVERIFY(!w.adminPass());
-            QVERIFY(!w.agenda());
             QVERIFY(!w.trayIcon());
             QVERIFY(w.findChildren<QDialog*>().isEmpty());
             QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());
@@ -440,6 +437,26 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
         QCOMPARE(w.isEnabled(), !disabled);
+    }
+
+    // The hidden windows are built at their first use, once, in the colours already chosen.
+    void hiddenWindowsBuiltAtFirstUse() {
+        TempDataDir dir;
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.findChildren<TFrmAgenda*>().isEmpty());
+        QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());
+        w.CambiarColorFondo(0x0000FF, 0xFFFFFF);
+        TFrmAgenda* agenda = w.agenda();
+        QCOMPARE(w.findChildren<TFrmAgenda*>(), QList<TFrmAgenda*>{agenda});
+        QCOMPARE(w.agenda(), agenda);
+        const QColor chosen = child<QWidget>(&w, "TxtMensaje")->palette().color(QPalette::Base);
+        QCOMPARE(chosen, QColor(Qt::red));
+        QCOMPARE(child<QWidget>(w.logWindow(), "ListLog")->palette().color(QPalette::Base), chosen);
+        child<QAction>(&w, "MenuHistorial")->trigger();
+        QCOMPARE(w.findChildren<TFrmHistorial*>().size(), 1);
+        QVERIFY(w.historial()->isVisible());
     }
 
     // The multimedia libraries come with the first sound; a missing plugin leaves the program silent, not broken.

@@ -25,7 +25,8 @@ public:
             started.append({program, arguments});
             return true;
         };
-        if (configuracion()) {
+        // The configuration window is built here, before the first show would build it and start the check.
+        if (accessGranted()) {
             if (auto* timer = configuracion()->findChild<QTimer*>(QStringLiteral("TimerActualizar")))
                 timer->stop();
         }

@@ -231,43 +231,93 @@ void TFrmSms::FormCreate() {
 }
 
 void TFrmSms::createWindows() {
-    // The order the program creates its windows in once access is granted.
-    m_historial = new TFrmHistorial(this);
-    connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
-    m_adminPass = new TfrmAdminPass(protection(), this);
-    m_adminPass->setAgendaChoice(&m_engine.profile.encryptAgenda);
-    m_agenda = new TFrmAgenda(m_engine, m_session, this);
-    connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
+    // Only the trace window is built with the main window: the others are built the first time they are used, so
+    // that the start shows the main window sooner. The configuration window follows right after the first show,
+    // as it checks for a new version at start.
     connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
-    connect(ui->MenuCargarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnAbrirAgClick);
-    connect(ui->MenuGuardarAgenda, &QAction::triggered, m_agenda, &TFrmAgenda::BtnGuardarAgClick);
-    m_adminPass->bindEncryptLog(m_engine.profile.encryptLog);
-    m_log = new TFrmLog(m_engine.sendLog, m_engine.contacts, m_engine.options, this);
-    connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
-        setMessageText(message);
-        ui->txtTelef->setEditText(u(recipient));
-        if (ui->MenuAutocompletar->isChecked()) {
-            m_completionAllowed = true;
-            TxtTelefChange();
-        }
-    });
-    connect(&m_engine, &SmsEngine::sendFinished, m_log, &TFrmLog::rowsChanged);
-    m_config = new TFrmConfiguracion(m_engine, this);
-    connect(m_config, &TFrmConfiguracion::closed, this, [this] {
-        rebuildAbbreviationTable();
-        syncView();
-    });
-    connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
-    connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
-    connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this] {
-        const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
-        ui->MenuProxy->setChecked(m_engine.options.UsarProxy);
-    });
-    m_amena = new TfrmAmena(this);
-    m_codigo = new TFrmCodigo(this);
-    connect(m_config, &TFrmConfiguracion::versionCheckRequested, this, [this] { m_selfUpdate.checkAtStart(); });
+    connect(ui->MenuCargarAgenda, &QAction::triggered, this, [this] { agenda()->BtnAbrirAgClick(); });
+    connect(ui->MenuGuardarAgenda, &QAction::triggered, this, [this] { agenda()->BtnGuardarAgClick(); });
     m_debug = new TFrmDebug(this);
     buildTray();
+}
+
+// A window built after the colours were chosen takes them at once.
+template <class Window>
+static Window* painted(Window* window, const std::optional<std::pair<unsigned, unsigned>>& colors) {
+    if (colors)
+        window->applyColors(colors->first, colors->second);
+    return window;
+}
+
+TFrmHistorial* TFrmSms::historial() {
+    if (!m_historial) {
+        m_historial = painted(new TFrmHistorial(this), m_colors);
+        connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
+    }
+    return m_historial;
+}
+
+TfrmAdminPass* TFrmSms::adminPass() {
+    if (!m_adminPass) {
+        m_adminPass = new TfrmAdminPass(protection(), this);
+        m_adminPass->setAgendaChoice(&m_engine.profile.encryptAgenda);
+        m_adminPass->bindEncryptLog(m_engine.profile.encryptLog);
+    }
+    return m_adminPass;
+}
+
+TFrmAgenda* TFrmSms::agenda() {
+    if (!m_agenda) {
+        m_agenda = painted(new TFrmAgenda(m_engine, m_session, this), m_colors);
+        connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
+    }
+    return m_agenda;
+}
+
+TFrmLog* TFrmSms::logWindow() {
+    if (!m_log) {
+        m_log = painted(new TFrmLog(m_engine.sendLog, m_engine.contacts, m_engine.options, this), m_colors);
+        connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
+            setMessageText(message);
+            ui->txtTelef->setEditText(u(recipient));
+            if (ui->MenuAutocompletar->isChecked()) {
+                m_completionAllowed = true;
+                TxtTelefChange();
+            }
+        });
+        connect(&m_engine, &SmsEngine::sendFinished, m_log, &TFrmLog::rowsChanged);
+    }
+    return m_log;
+}
+
+TFrmConfiguracion* TFrmSms::configuracion() {
+    if (!m_config) {
+        m_config = painted(new TFrmConfiguracion(m_engine, this), m_colors);
+        connect(m_config, &TFrmConfiguracion::closed, this, [this] {
+            rebuildAbbreviationTable();
+            syncView();
+        });
+        connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
+        connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
+        connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this] {
+            const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
+            ui->MenuProxy->setChecked(m_engine.options.UsarProxy);
+        });
+        connect(m_config, &TFrmConfiguracion::versionCheckRequested, this, [this] { m_selfUpdate.checkAtStart(); });
+    }
+    return m_config;
+}
+
+TfrmAmena* TFrmSms::amena() {
+    if (!m_amena)
+        m_amena = new TfrmAmena(this);
+    return m_amena;
+}
+
+TFrmCodigo* TFrmSms::codigo() {
+    if (!m_codigo)
+        m_codigo = new TFrmCodigo(this);
+    return m_codigo;
 }
 
 void TFrmSms::buildTray() {
@@ -335,23 +385,23 @@ void TFrmSms::MenuOnTopClick() {
 void TFrmSms::MenuHistorialClick() {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     show();
-    m_historial->showFor(this);
+    historial()->showFor(this);
 }
 
 void TFrmSms::MenuPassClick() {
-    m_adminPass->exec();
+    adminPass()->exec();
 }
 
 void TFrmSms::MenuLogClick() {
-    m_log->exec();
+    logWindow()->exec();
 }
 
 void TFrmSms::MenuAgendaClick() {
-    m_agenda->exec();
+    agenda()->exec();
 }
 
 void TFrmSms::TxtTelefDblClick() {
-    if (m_agenda)
+    if (accessGranted())
         MenuAgendaClick();
 }
 
@@ -418,7 +468,8 @@ void TFrmSms::applyOptions() {
         }
     }
     CambiarColorFondo(o.ColorFondo, o.ColorLetra);
-    m_config->refreshFromModel();
+    if (m_config)
+        m_config->refreshFromModel();
 }
 
 void TFrmSms::showEvent(QShowEvent* event) {
@@ -429,6 +480,8 @@ void TFrmSms::showEvent(QShowEvent* event) {
     move(m_engine.options.Left, m_engine.options.Top);
     if (m_config)
         m_config->FormShow();
+    else if (accessGranted())
+        QTimer::singleShot(0, this, [this] { configuracion()->FormShow(); });
     DeleteLeftOverDownload(QCoreApplication::applicationFilePath());
     // Start-up timing: the benchmark waits for this line.
     const QByteArray marker = qgetenv("TARVELO_STARTUP_MARKER");
@@ -650,10 +703,8 @@ void TFrmSms::showDebug(const QByteArray& text) {
 }
 
 Frontend::CodeAnswer TFrmSms::AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) {
-    if (!m_codigo)
-        return CodeAnswer::Cancelled;
     QString kept;
-    const QString result = m_codigo->AskCode(picturePath, reloadAllowed, kept);
+    const QString result = codigo()->AskCode(picturePath, reloadAllowed, kept);
     code = b(kept);
     if (result == QLatin1String("Aceptar"))
         return CodeAnswer::Entered;
@@ -662,7 +713,7 @@ Frontend::CodeAnswer TFrmSms::AskCode(const QString& picturePath, bool reloadAll
 
 Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) {
     // The window keeps its own last choice.
-    return m_amena ? m_amena->ask(date, hour, minute) : ScheduleAnswer::Cancelled;
+    return amena()->ask(date, hour, minute);
 }
 
 void TFrmSms::showBrowser(const QByteArray&) {
@@ -683,8 +734,7 @@ void TFrmSms::showBrowser(const QByteArray&) {
 }
 
 void TFrmSms::openConfiguration(int page) {
-    if (m_config)
-        m_config->showPage(page);
+    configuracion()->showPage(page);
 }
 
 void TFrmSms::setTrayAnimation(bool running) {
@@ -905,7 +955,8 @@ void TFrmSms::MenuBorrarTelefClick() {
 }
 
 void TFrmSms::MenuConfigClick() {
-    m_config->showPage(m_config->findChild<QTabWidget*>(QStringLiteral("Tabs"))->currentIndex());
+    TFrmConfiguracion* config = configuracion();
+    config->showPage(config->currentPage());
 }
 
 void TFrmSms::BotonPoneraCeroClick() {
@@ -922,6 +973,7 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
                        static_cast<QWidget*>(ui->TxtCaracteres), static_cast<QWidget*>(ui->TxtEnviados),
                        static_cast<QWidget*>(ui->TxtNoEnviados)})
         Appearance::paint(w, background, text);
+    m_colors = std::make_pair(background, text);
     if (m_config)
         m_config->applyColors(background, text);
     if (m_historial)

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QSystemTrayIcon;
@@ -51,7 +53,8 @@ public:
     void FormDestroy();
     // Saves everything now (the end of the desktop session), and can do so again later.
     void SaveAll();
-    TFrmConfiguracion* configuracion() const { return m_config; }
+    // The windows below are built at their first use.
+    TFrmConfiguracion* configuracion();
     QString dataDir() const { return m_dataDir; }
     static QByteArray normalTitle() { return SmsEngine::idleText(); }
 
@@ -113,11 +116,12 @@ public:
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
     QSystemTrayIcon* trayIcon() const { return m_tray; }
-    TfrmAdminPass* adminPass() const { return m_adminPass; }
-    TFrmHistorial* historial() const { return m_historial; }
-    TFrmCodigo* codigo() const { return m_codigo; }
-    TFrmLog* logWindow() const { return m_log; }
-    TFrmAgenda* agenda() const { return m_agenda; }
+    TfrmAdminPass* adminPass();
+    TFrmHistorial* historial();
+    TFrmCodigo* codigo();
+    TFrmLog* logWindow();
+    TFrmAgenda* agenda();
+    TfrmAmena* amena();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +158,7 @@ private:
     TfrmAdminPass* m_adminPass = nullptr;
     TFrmLog* m_log = nullptr;
     TFrmAgenda* m_agenda = nullptr;
+    std::optional<std::pair<unsigned, unsigned>> m_colors; // background and text, once chosen
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_popupTray = nullptr;
     QTimer* m_trayTimer = nullptr;
