@@ -371,7 +371,8 @@ private Q_SLOTS:
         MailRig rig;
         rig.engine.options.MailTimeoutSeconds = 1;
         rig.send("Hola", "655123456");
-        FakeConnection* c = rig.connection();
+        // The engine lets an ended connection go later: the time-out case may see it deleted.
+        QPointer<FakeConnection> c = rig.connection();
         if (how == "refuse") {
             c->refuse();
         } else {
@@ -388,16 +389,18 @@ private Q_SLOTS:
             }
         }
         QVERIFY(!rig.running());
-        QVERIFY(c->aborted || how == "refuse");
+        QVERIFY(how == "refuse" || !c || c->aborted);
         QCOMPARE(rig.engine.view.notSent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, kNotSentBox + " Error al conectar con correo.orange.sim");
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Error);
         QVERIFY(rig.engine.timer1Active());
         // What the server says afterwards changes nothing.
-        const QByteArray written = c->written;
-        c->deliver("250 Mail queued for delivery\r\n");
-        QCOMPARE(c->written, written);
+        if (c) {
+            const QByteArray written = c->written;
+            c->deliver("250 Mail queued for delivery\r\n");
+            QCOMPARE(c->written, written);
+        }
         QCOMPARE(rig.engine.view.sent, 0);
     }
 
