@@ -435,7 +435,7 @@ private Q_SLOTS:
         MailRig rig;
         rig.engine.options.MailTimeoutSeconds = 1;
         rig.send("Hola", "655123456");
-        FakeConnection* c = rig.connection();
+        QPointer<FakeConnection> c = rig.connection(); // let go after Parar: it may be deleted while waiting
         c->accept();
         rig.reply(kAccepted.at(0));
         rig.reply(kAccepted.at(1));
@@ -450,8 +450,10 @@ private Q_SLOTS:
         for (int i = 2; i < kAccepted.size(); ++i)
             c->deliver(kAccepted.at(i) + "\r\n");
         c->peerClose();
-        QTest::qWait(1500);
         QCOMPARE(c->written, written);
+        QTest::qWait(1500);
+        if (c)
+            QCOMPARE(c->written, written);
         QVERIFY(rig.fe.boxes.isEmpty());
         QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
         QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
