@@ -2,21 +2,14 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 #include <iterator>
 
 namespace {
 
 const QByteArray kSessionCookie = "PHPSESSID";
-constexpr int kMaxSessions = 5000;
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "abcdef0123456789";
-    QByteArray id;
-    for (int i = 0; i < 32; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("abcdef0123456789", 32);
 }
 
 SimResponse redirect(const QByteArray& location, const QByteArray& body) {
@@ -128,13 +121,7 @@ SimResponse DanetSite::login(const SimRequest& request) {
         return redirect("/index.php?login=0",
                         "<html><body><a href=\"/index.php?login=0\">Volver</a></body></html>\r\n");
 
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, index);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray session = m_sessions.open(index, newSessionId);
     SimResponse r = redirect("/sms/index.php", "<html><body><a href=\"/sms/index.php\">Entrar</a></body></html>\r\n");
     r.headers << "Set-Cookie: " + kSessionCookie + "=" + session + "; path=/";
     r.headers << "Set-Cookie: danet_usuario=" + m_accounts.at(index).user + "; path=/";

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kMaxSessions = 5000;
-
 QByteArray outcomeNote(DanupSite::Outcome o) {
     switch (o) {
     case DanupSite::Outcome::Sent:
@@ -121,10 +119,7 @@ SimResponse DanupSite::login(const SimRequest& request) {
     const QByteArray cfid = QByteArray::number(++m_nextId);
     const QByteArray cftoken = QByteArray::number(QRandomGenerator::global()->bounded(10000000, 99999999));
     const QByteArray key = cfid + ':' + cftoken;
-    m_sessions.insert(key, index);
-    m_sessionOrder.append(key);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    m_sessions.put(key, index);
     SimResponse r = SimResponse::html(frame(W("Área personal"), W("<p>Entrando...</p>\r\n")), 302);
     r.headers << "Location: /areaper/index.cfm";
     r.headers << "Set-Cookie: CFID=" + cfid + ";path=/";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simsessions.h"
 #include "simsite.h"
 
 #include <QHash>
@@ -38,7 +39,6 @@ private:
     QByteArray frame(const QByteArray& title, const QByteArray& content, const QByteArray& onload = {}) const;
 
     QList<Account> m_accounts;
-    QHash<QByteArray, int> m_sessions; // "CFID:CFTOKEN" -> account index
-    QList<QByteArray> m_sessionOrder;  // oldest first, to bound the table
+    SimSessions<int> m_sessions; // "CFID:CFTOKEN" -> account index
     int m_nextId = 4711;
 };

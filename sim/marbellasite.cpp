@@ -4,21 +4,10 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "ASPSESSIONIDQSCTRBDA";
-constexpr int kMaxSessions = 5000;
 constexpr int kCodeLength = 5;
-
-QByteArray randomText(const char* alphabet, int length) {
-    const int n = int(qstrlen(alphabet));
-    QByteArray out;
-    for (int i = 0; i < length; ++i)
-        out.append(alphabet[QRandomGenerator::global()->bounded(n)]);
-    return out;
-}
 
 bool isDigits(const QByteArray& text) {
     if (text.isEmpty())
@@ -74,8 +63,7 @@ MarbellaSite::Session* MarbellaSite::session(const SimRequest& request) {
     const QByteArray id = request.cookie(kSessionCookie);
     if (id.isEmpty())
         return nullptr;
-    auto it = m_sessions.find(id);
-    return it == m_sessions.end() ? nullptr : &it.value();
+    return m_sessions.find(id);
 }
 
 SimResponse MarbellaSite::handle(const SimRequest& request) {
@@ -157,13 +145,8 @@ SimResponse MarbellaSite::login(const SimRequest& request) {
     if (index < 0)
         return loginPage("Login failed: incorrect username or password.");
 
-    QByteArray id = randomText("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24);
-    while (m_sessions.contains(id))
-        id = randomText("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24);
-    m_sessions.insert(id, Session{index, randomText("0123456789", 6), {}});
-    m_sessionOrder.append(id);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray id = m_sessions.open(Session{index, SimRandomText("0123456789", 6), {}},
+                                          [] { return SimRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24); });
     return redirect("account.asp", {"Set-Cookie: " + kSessionCookie + '=' + id + "; path=/"});
 }
 

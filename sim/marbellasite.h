@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simsessions.h"
 #include "simsite.h"
 
 #include <QDate>
@@ -48,7 +49,6 @@ private:
     SimResponse send(Session& s, const SimRequest& request);
 
     QList<Account> m_accounts;
-    QHash<QByteArray, Session> m_sessions;
-    QList<QByteArray> m_sessionOrder; // oldest first, to bound the table
+    SimSessions<Session> m_sessions;
     QByteArray m_lastCode;
 };

@@ -2,12 +2,9 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "PHPSESSID";
-constexpr int kMaxSessions = 5000;
 
 struct Rate {
     const char* country;
@@ -122,11 +119,7 @@ QByteArray services() {
 }
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray id;
-    for (int i = 0; i < 26; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("abcdefghijklmnopqrstuvwxyz0123456789", 26);
 }
 
 QByteArray loginForm() {
@@ -286,13 +279,7 @@ SimResponse MgmSite::login(const SimRequest& request) {
         return loginPage(W("Usuario o contraseña incorrectos."));
 
     const Account& a = m_accounts.at(index);
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, index);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray session = m_sessions.open(index, newSessionId);
 
     QByteArray content = "<h1>Bienvenido, " + simHtmlEscape(a.name) + "</h1>\r\n";
     content += "<p class=\"saldo\">Dispone de \"" + QByteArray::number(a.credit) +

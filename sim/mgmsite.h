@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simsessions.h"
 #include "simsite.h"
 
 #include <QHash>
@@ -33,6 +34,5 @@ private:
     QByteArray frame(const QByteArray& title, const QByteArray& content) const;
 
     QList<Account> m_accounts;
-    QHash<QByteArray, int> m_sessions; // session id -> account index
-    QList<QByteArray> m_sessionOrder;  // oldest first, to bound the table
+    SimSessions<int> m_sessions; // session id -> account index
 };

@@ -2,20 +2,13 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "JSESSIONID";
-constexpr int kMaxSessions = 5000;
 constexpr int kMaxMessage = 104;
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "ABCDEF0123456789";
-    QByteArray id;
-    for (int i = 0; i < 32; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("ABCDEF0123456789", 32);
 }
 
 // The form carries the text as UTF-8; the site keeps it in Windows-1252.
@@ -122,14 +115,7 @@ QByteArray NoxtrumSite::knownSession(const SimRequest& request) const {
 }
 
 QByteArray NoxtrumSite::openSession() {
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, -1);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
-    return session;
+    return m_sessions.open(-1, newSessionId);
 }
 
 QByteArray NoxtrumSite::frame(const QByteArray& title, const QByteArray& content) const {
@@ -184,11 +170,11 @@ SimResponse NoxtrumSite::login(const SimRequest& request) {
     const int index = telefono.startsWith("00") ? findAccount(telefono.mid(2)) : -1;
     QByteArray content;
     if (index < 0 || m_accounts.at(index).password != request.formValue("clave")) {
-        m_sessions.insert(session, -1);
+        m_sessions.put(session, -1);
         content = W("<h1>SMS gratis</h1>\r\n<p class=\"error\">ERROR DE LOGIN</p>\r\n<p>Comprueba el teléfono (con "
                     "00 y el prefijo del país) y la clave.</p>\r\n");
     } else {
-        m_sessions.insert(session, index);
+        m_sessions.put(session, index);
         const Account& a = m_accounts.at(index);
         content = W("<h1>SMS gratis</h1>\r\n");
         if (a.balanceHidden)
@@ -208,7 +194,7 @@ SimResponse NoxtrumSite::login(const SimRequest& request) {
 
 SimResponse NoxtrumSite::smsPage(const SimRequest& request) const {
     const QByteArray session = knownSession(request);
-    if (session.isEmpty() || m_sessions.value(session) < 0)
+    if (session.isEmpty() || m_sessions.value(session, -1) < 0)
         return SimResponse::html(frame("SMS gratis", W("<p>Entra con tu teléfono y tu clave.</p>\r\n")));
     const QByteArray content = W("<h1>Enviar SMS</h1>\r\n<form method=\"post\" action=\"/sms_ok.jsp\">\r\n"
                                  "Números: <input type=\"text\" name=\"numeros\" size=\"30\"><br>\r\n"
@@ -223,7 +209,7 @@ SimResponse NoxtrumSite::send(const SimRequest& request) {
         return SimResponse::html(frame("Enviar SMS", "<h1>Enviar SMS</h1>\r\n<p>" + text + "</p>\r\n"));
     };
     const QByteArray session = knownSession(request);
-    const int index = session.isEmpty() ? -1 : m_sessions.value(session);
+    const int index = session.isEmpty() ? -1 : m_sessions.value(session, -1);
     if (index < 0)
         return page(W("Tu sesión ha caducado. Vuelve a entrar con tu teléfono y tu clave."));
     if (request.formValue("acepto") != "on")
@@ -250,7 +236,7 @@ SimResponse NoxtrumSite::search(const SimRequest& request) {
     if (query.isEmpty())
         query = request.queryValue("query");
     const QByteArray session = knownSession(request);
-    const int index = session.isEmpty() ? -1 : m_sessions.value(session);
+    const int index = session.isEmpty() ? -1 : m_sessions.value(session, -1);
     if (index >= 0 && !query.isEmpty()) {
         Account& a = m_accounts[index];
         ++a.searches;

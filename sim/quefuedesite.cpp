@@ -2,19 +2,12 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "QFSESION";
-constexpr int kMaxSessions = 5000;
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QByteArray id;
-    for (int i = 0; i < 24; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 24);
 }
 
 // The site's own login form; the program learns its field names from its support page.
@@ -106,13 +99,7 @@ SimResponse QuefuedeSite::login(const SimRequest& request) {
         return SimResponse::html(
             frame("Quefuede - Registro", W("<p class=\"error\">Usuario o clave incorrectos.</p>\r\n") + loginForm()));
     }
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, index);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray session = m_sessions.open(index, newSessionId);
     SimResponse response = SimResponse::html(
         frame("Quefuede - Registro", "<h1>Hola, " + simHtmlEscape(m_accounts.at(index).user) +
                                          W("</h1>\r\n<p><a href=\"/sms.asp\">Enviar SMS</a></p>\r\n")));

@@ -7,27 +7,18 @@
 namespace {
 
 const QByteArray kAuthCookie = ".ASPXAUTH";
-constexpr int kMaxSessions = 5000;
 constexpr int kMaxResults = 5000;
 const QByteArray kHomePath = "/HomePage/Default.aspx";
 const QByteArray kFramePath = "/SendSMS/divHomepage.aspx";
 const QByteArray kVerdictPath = "/SendSMS/SMSSent.aspx";
 
-QByteArray randomText(int length, const char* alphabet) {
-    const int size = int(qstrlen(alphabet));
-    QByteArray out;
-    for (int i = 0; i < length; ++i)
-        out.append(alphabet[QRandomGenerator::global()->bounded(size)]);
-    return out;
-}
-
 QByteArray randomToken() {
-    return randomText(48, "0123456789ABCDEF");
+    return SimRandomText("0123456789ABCDEF", 48);
 }
 
 // Opaque like the real thing: base64 letters, "+", "/" and padding.
 QByteArray randomViewState() {
-    return "dDw" + randomText(57, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") + "=";
+    return "dDw" + SimRandomText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", 57) + "=";
 }
 
 SimResponse redirect(const QByteArray& location) {
@@ -224,17 +215,11 @@ SimResponse SmsAcSite::login(const SimRequest& request) {
     SimResponse r = redirect(kHomePath);
     if (m_accounts.at(index).variant == Variant::NoCookie)
         return r;
-    QByteArray token = randomToken();
-    while (m_sessions.contains(token))
-        token = randomToken();
     Session s;
     s.account = index;
     s.uid = QByteArray::number(40000 + index * 1000 + QRandomGenerator::global()->bounded(1000));
-    m_sessions.insert(token, s);
-    m_sessionOrder.append(token);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
-    r.headers << "Set-Cookie: ASP.NET_SessionId=" + randomText(24, "abcdefghijklmnopqrstuvwxyz012345") + "; path=/";
+    const QByteArray token = m_sessions.open(s, randomToken);
+    r.headers << "Set-Cookie: ASP.NET_SessionId=" + SimRandomText("abcdefghijklmnopqrstuvwxyz012345", 24) + "; path=/";
     r.headers << "Set-Cookie: " + kAuthCookie + "=" + token + "; path=/";
     return r;
 }
@@ -243,16 +228,14 @@ SmsAcSite::Session* SmsAcSite::session(const SimRequest& request) {
     const QByteArray token = request.cookie(kAuthCookie);
     if (token.isEmpty())
         return nullptr;
-    auto it = m_sessions.find(token);
-    return it == m_sessions.end() ? nullptr : &it.value();
+    return m_sessions.find(token);
 }
 
 const SmsAcSite::Session* SmsAcSite::session(const SimRequest& request) const {
     const QByteArray token = request.cookie(kAuthCookie);
     if (token.isEmpty())
         return nullptr;
-    auto it = m_sessions.constFind(token);
-    return it == m_sessions.constEnd() ? nullptr : &it.value();
+    return m_sessions.find(token);
 }
 
 SimResponse SmsAcSite::accountHome(const SimRequest& request) {

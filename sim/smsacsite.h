@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simsessions.h"
 #include "simsite.h"
 
 #include <QDate>
@@ -58,9 +59,8 @@ private:
     int& sentToday(int account, const QByteArray& number);
 
     QList<Account> m_accounts;
-    QHash<QByteArray, Session> m_sessions; // authentication cookie -> session
-    QList<QByteArray> m_sessionOrder;      // oldest first, to bound the table
-    QHash<int, Result> m_results;          // the verdict pages by their id
+    SimSessions<Session> m_sessions; // authentication cookie -> session
+    QHash<int, Result> m_results;    // the verdict pages by their id
     int m_nextResult = 1;
     QDate m_day;
     QHash<QByteArray, int> m_today; // "account|number" -> SMS sent today

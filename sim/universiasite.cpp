@@ -2,20 +2,13 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "JSESSIONID";
-constexpr int kMaxSessions = 5000;
 const QByteArray kSmsPage = "/servicios/sms/index.jsp";
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "ABCDEF0123456789";
-    QByteArray id;
-    for (int i = 0; i < 32; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("ABCDEF0123456789", 32);
 }
 
 QByteArray loginForm() {
@@ -112,10 +105,8 @@ QByteArray UniversiaSite::frame(const QByteArray& title, const QByteArray& conte
 
 SimResponse UniversiaSite::closeSession(const SimRequest& request) {
     const QByteArray session = request.cookie(kSessionCookie);
-    if (!session.isEmpty()) {
-        m_sessions.remove(session);
-        m_sessionOrder.removeAll(session);
-    }
+    if (!session.isEmpty())
+        m_sessions.close(session);
     // No title: a browser names this page by its address.
     SimResponse response = SimResponse::html(frame(QByteArray(), W("<p>Has cerrado la sesión.</p>\r\n")));
     response.headers << "Set-Cookie: " + kSessionCookie + "=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT";
@@ -129,13 +120,7 @@ SimResponse UniversiaSite::login(const SimRequest& request) {
             frame("Universia - Acceso",
                   W("<h1>Acceso</h1>\r\n<p class=\"error\">Usuario o contraseña incorrectos.</p>\r\n") + loginForm()));
     }
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, index);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray session = m_sessions.open(index, newSessionId);
     SimResponse response = SimResponse::html(
         frame("Universia - Acceso", "<h1>Bienvenido, " + simHtmlEscape(m_accounts.at(index).name) +
                                         W("</h1>\r\n<p><a href=\"") + kSmsPage + W("\">Enviar SMS</a></p>\r\n")));

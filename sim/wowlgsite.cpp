@@ -2,20 +2,13 @@
 
 #include "base/cp1252.h"
 
-#include <QRandomGenerator>
-
 namespace {
 
 const QByteArray kSessionCookie = "JSESSIONID";
-constexpr int kMaxSessions = 5000;
 constexpr int kMaxMessage = 160;
 
 QByteArray newSessionId() {
-    static const char kAlphabet[] = "ABCDEF0123456789";
-    QByteArray id;
-    for (int i = 0; i < 32; ++i)
-        id.append(kAlphabet[QRandomGenerator::global()->bounded(int(sizeof(kAlphabet) - 1))]);
-    return id;
+    return SimRandomText("ABCDEF0123456789", 32);
 }
 
 // The pop-up pages answer with a script: an alert, then back or closed.
@@ -167,13 +160,7 @@ SimResponse WowlgSite::login(const SimRequest& request) {
     if (index < 0 || m_accounts.at(index).password != request.formValue("passwd"))
         return popupAnswer(W("El usuario o la contraseña no son correctos."), false);
 
-    QByteArray session = newSessionId();
-    while (m_sessions.contains(session))
-        session = newSessionId();
-    m_sessions.insert(session, index);
-    m_sessionOrder.append(session);
-    while (m_sessionOrder.size() > kMaxSessions)
-        m_sessions.remove(m_sessionOrder.takeFirst());
+    const QByteArray session = m_sessions.open(index, newSessionId);
 
     QByteArray host = request.header("Host");
     if (host.isEmpty())

@@ -1,4 +1,5 @@
 #include "simserver.h"
+#include "simsessions.h"
 
 #include "base/cp1252.h"
 #include "settings/endpoints.h"
@@ -148,6 +149,29 @@ private Q_SLOTS:
     void cleanup() {
         delete m_server;
         m_server = nullptr;
+    }
+
+    // A site's session table forgets its oldest sessions past the limit; replacing or closing one keeps the count.
+    void sessionTableIsBounded() {
+        SimSessions<int> sessions;
+        int next = 0;
+        auto id = [&next] { return QByteArray::number(next++); };
+        const QByteArray first = sessions.open(7, id);
+        sessions.put(first, 8); // replaced, not added again
+        QCOMPARE(sessions.value(first, -1), 8);
+        for (int i = 1; i < SimSessions<int>::kLimit; ++i)
+            sessions.open(i, id);
+        QVERIFY(sessions.contains(first));
+        sessions.open(-1, id);
+        QVERIFY(!sessions.contains(first));
+        QVERIFY(sessions.find("1"));
+        sessions.close("1");
+        QVERIFY(!sessions.find("1"));
+        QCOMPARE(sessions.value("1", -1), -1);
+        // A taken id is never handed out twice.
+        int draws = 0;
+        const QByteArray fresh = sessions.open(0, [&draws] { return ++draws < 3 ? QByteArray("2") : QByteArray("x"); });
+        QCOMPARE(fresh, QByteArray("x"));
     }
 
     void chunkedRequest_data() {
