@@ -54,6 +54,20 @@ bool readPassword(QString& password) {
     return TerminalFrontend::readSecretLine(password);
 }
 
+// The start-up password check, as the window does it: false when a password is set and the one given is wrong.
+bool unlock(Session& session) {
+    if (!session.begin())
+        return true;
+    QString typed;
+    if (!readPassword(typed) || !session.tryPassword(Cp1252::fromUnicode(typed))) {
+        TerminalFrontend::err(QStringLiteral("La contraseña no es válida"));
+        return false;
+    }
+    if (OlderCheckOnly(session.protection()))
+        TerminalFrontend::err(Cp1252::toUnicode(OlderCheckAdvice()));
+    return true;
+}
+
 struct Args {
     QString dir;
     QString command;
@@ -176,14 +190,17 @@ int runContacts(Session& session, SmsEngine& engine, const Args& args) {
             TerminalFrontend::err(QStringLiteral("No se pudo leer %1").arg(nativePath(args.importFile)));
             return NotSent;
         }
-        for (AgendaRow& row : imported.rows)
-            Agenda::AddSorted(book, std::move(row));
+        const qsizetype added = imported.rows.size();
+        Agenda::AddAll(book, std::move(imported.rows));
         if (!session.saveAgenda()) {
             TerminalFrontend::err(QStringLiteral("No se pudo guardar %1").arg(nativePath(session.agendaPath())));
             return NotSent;
         }
-        TerminalFrontend::out(QStringLiteral("%1 contactos añadidos").arg(imported.rows.size()));
-        if (imported.skipped > 0)
+        TerminalFrontend::out(added == 1 ? QStringLiteral("1 contacto añadido")
+                                         : QStringLiteral("%1 contactos añadidos").arg(added));
+        if (imported.skipped == 1)
+            TerminalFrontend::err(QStringLiteral("1 sin número de teléfono, no añadido"));
+        else if (imported.skipped > 1)
             TerminalFrontend::err(QStringLiteral("%1 sin número de teléfono, no añadidos").arg(imported.skipped));
         return Sent;
     }
@@ -231,13 +248,8 @@ int runUpdate(const Args& args, const QString& dataDir) {
     SmsEngine engine(fe, AllGateways());
     fe.engine = &engine;
     Session session(dataDir, engine); // servidores.ini: where the publisher's hosts are
-    if (session.begin()) {
-        QString typed;
-        if (!readPassword(typed) || !session.tryPassword(Cp1252::fromUnicode(typed))) {
-            TerminalFrontend::err(QStringLiteral("La contraseña no es válida"));
-            return Refused;
-        }
-    }
+    if (!unlock(session))
+        return Refused;
     session.load(QSize(1024, 768), QSize(415, 154)); // the proxy settings; nothing is saved
     if (!session.protection().AccessGranted)
         return Refused;
@@ -438,14 +450,8 @@ int RunCli(QCoreApplication& app) {
     }
     RemoveLeftoverSaves(dataDir);
 
-    // The start-up password check, as the window does it.
-    if (session.begin()) {
-        QString typed;
-        if (!readPassword(typed) || !session.tryPassword(Cp1252::fromUnicode(typed))) {
-            TerminalFrontend::err(QStringLiteral("La contraseña no es válida"));
-            return Refused;
-        }
-    }
+    if (!unlock(session))
+        return Refused;
     session.load(QSize(1024, 768), QSize(415, 154));
     // No screen here: a window position that was never stored stays unstored.
     if (!session.protection().AccessGranted)

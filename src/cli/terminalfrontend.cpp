@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -34,9 +35,22 @@ void TerminalFrontend::out(const QString& line) {
 }
 
 bool TerminalFrontend::readRawLine(QString& line, std::istream& in) {
-    std::string s;
-    if (!std::getline(in, s))
+    std::string s(size_t(kMaxInputLine) + 1, '\0');
+    in.getline(s.data(), std::streamsize(s.size()));
+    const std::streamsize got = in.gcount();
+    std::streamsize kept = got;
+    if (in.bad()) {
         return false;
+    } else if (in.fail()) {
+        if (got == 0)
+            return false; // the end of input
+        // A line longer than any answer: cut, and its rest read past without being kept.
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    } else if (!in.eof()) {
+        kept = got - 1; // the line end was taken, not stored
+    }
+    s.resize(size_t(kept));
     if (!s.empty() && s.back() == '\r')
         s.pop_back();
     line = QString::fromLocal8Bit(QByteArray::fromStdString(s));

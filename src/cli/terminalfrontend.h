@@ -50,6 +50,8 @@ public:
     static QByteArray fromLocal(const QByteArray& local);
     static void err(const QString& line);
     static void out(const QString& line);
+    // Lines of input are read up to this many bytes; the rest of a longer line is dropped unread into memory.
+    static constexpr int kMaxInputLine = 4096;
     // One line of input; false at end of input.
     static bool readLine(QString& line, std::istream& in = std::cin);
     // The same without trimming (a password may begin or end with blanks); only a trailing CR goes.

@@ -1,5 +1,6 @@
 #include "passwordcheck.h"
 
+#include "base/cp1252.h"
 #include "base/httpfunctions.h"
 #include "protection/criptografia.h"
 
@@ -84,6 +85,7 @@ bool StartupCheck(const StoredKeys& keys, Protection& p) {
     p.VersionRead = keys.Version;
     p.CipherVersion = p.VersionRead == 0 ? 2 : p.VersionRead;
     p.AccessGranted = true;
+    p.VerifierTrusted = p.VersionRead <= 0;
     if (p.VersionRead <= 0)
         return false; // a file without enciphered values: nothing to check
     if (p.VersionRead == 1)
@@ -98,6 +100,7 @@ bool StartupCheck(const StoredKeys& keys, Protection& p) {
         if (verified == VerifierCheck::Match) {
             p.Verifier = keys.Verificador;
             p.VerifierPassword = p.ProgramPassword;
+            p.VerifierTrusted = true;
         }
         return false;
     }
@@ -115,6 +118,7 @@ bool TryPassword(const StoredKeys& now, const QByteArray& typed, Protection& p) 
     }
     p.AccessGranted = true;
     p.ProgramPassword = typed;
+    p.VerifierTrusted = verified == VerifierCheck::Match;
     if (verified == VerifierCheck::Match) {
         p.Verifier = now.Verificador;
         p.VerifierPassword = typed;
@@ -122,15 +126,31 @@ bool TryPassword(const StoredKeys& now, const QByteArray& typed, Protection& p) 
     return true;
 }
 
+void SetProgramPassword(Protection& p, const QByteArray& password) {
+    p.ProgramPassword = password;
+    p.VerifierTrusted = true;
+}
+
+bool OlderCheckOnly(const Protection& p) {
+    return p.AccessGranted && p.VersionRead > 0 && !p.VerifierTrusted && p.ProgramPassword != NoPasswordKey();
+}
+
+QByteArray OlderCheckAdvice() {
+    return W("La contraseña del programa se comprueba a la manera antigua: vuelve a establecerla en "
+             "\"Contraseña/Encriptación\" para una comprobación más segura.");
+}
+
 void UpdateVerifier(Protection& p) {
-    if (p.ProgramPassword.isEmpty() || (!p.Verifier.isEmpty() && p.VerifierPassword == p.ProgramPassword))
+    if (p.ProgramPassword.isEmpty() || !p.VerifierTrusted ||
+        (!p.Verifier.isEmpty() && p.VerifierPassword == p.ProgramPassword))
         return;
     p.Verifier = MakeVerifier(p.ProgramPassword);
     p.VerifierPassword = p.ProgramPassword;
 }
 
 QByteArray VerifierToWrite(const Protection& p) {
-    if (p.ProgramPassword.isEmpty())
+    // Without a trusted password the file keeps the verifier it had, readable or not, or none.
+    if (p.ProgramPassword.isEmpty() || !p.VerifierTrusted)
         return p.VerificadorRead;
     if (!p.Verifier.isEmpty() && p.VerifierPassword == p.ProgramPassword)
         return p.Verifier;

@@ -16,6 +16,10 @@ struct Protection {
     // The verifier to write and the password it was made from; made again when the password changes.
     QByteArray Verifier;
     QByteArray VerifierPassword;
+    // The program password is known to be the owner's: the file's verifier confirmed it, the file needed no check,
+    // or it was set in the administration window. Only then is a verifier written; a password that only the older
+    // check accepted may be a lucky wrong one, and a verifier made of it would lock the owner out.
+    bool VerifierTrusted = true;
 };
 
 // The "Encriptado" keys as the settings file holds them.
@@ -42,7 +46,15 @@ bool StartupCheck(const StoredKeys& keys, Protection& p);
 // AccessGranted is set and the typed text becomes the program password; otherwise AccessGranted is cleared.
 bool TryPassword(const StoredKeys& now, const QByteArray& typed, Protection& p);
 
-// Makes the verifier of the current program password unless the one at hand is of it; the writers use it.
+// The administration window's choice: a new program password (NoPasswordKey for none), which gets a verifier.
+void SetProgramPassword(Protection& p, const QByteArray& password);
+// A password is set and only the older check vouches for it: setting it again gives the stronger check.
+bool OlderCheckOnly(const Protection& p);
+// What to tell the user then, in one line.
+QByteArray OlderCheckAdvice();
+
+// Makes the verifier of the current program password unless the one at hand is of it or the password is not
+// trusted; the writers use it.
 void UpdateVerifier(Protection& p);
 // What the settings writer stores under "Verificador"; empty for nothing.
 QByteArray VerifierToWrite(const Protection& p);

@@ -219,28 +219,49 @@ private Q_SLOTS:
         QCOMPARE(p.AccessGranted, !prompted);
     }
 
-    // A file written before the verifier opens with its right password, as the design checks it, and gets the
-    // verifier at the next save; from then on the collisions are refused.
-    void olderFileOpensAndGainsTheVerifier() {
+    // A file written before the verifier opens as the design checks it, which also lets about one wrong password in
+    // 256 in. Saving after such a check keeps the file's check as it was, so the owner's password still opens it; a
+    // verifier comes only when the password is set again in the administration window.
+    void olderFileKeepsItsCheckUntilThePasswordIsSetAgain_data() {
+        QTest::addColumn<bool>("lucky");
+        QTest::newRow("the right password") << false;
+        QTest::newRow("a wrong one the older check lets in") << true;
+    }
+
+    void olderFileKeepsItsCheckUntilThePasswordIsSetAgain() {
+        QFETCH(bool, lucky);
         const IniFile older = protectedFile("secreto1", false);
         const QByteArray collision = shortKeysPassingTheDesignCheckFor("secreto1").first();
+        const QByteArray typed = lucky ? collision : QByteArray("secreto1");
         Protection p;
         QVERIFY(StartupCheck(ReadStoredKeys(older), p));
-        QVERIFY(TryPassword(ReadPromptKeys(older), "secreto1", p));
+        QVERIFY(TryPassword(ReadPromptKeys(older), typed, p));
+        QVERIFY(OlderCheckOnly(p));
 
         UpdateVerifier(p);
         IniFile saved;
         saved.parse(BuildSettingsFile(Profile(), p, SettingsReadResult()));
-        const QByteArray verifier = saved.readString("Encriptado", "Verificador");
-        QCOMPARE(CheckVerifier(verifier, "secreto1"), VerifierCheck::Match);
-        QCOMPARE(saved.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
-
+        QCOMPARE(saved.readString("Encriptado", "Verificador"), QByteArray());
         Protection next;
         QVERIFY(StartupCheck(ReadStoredKeys(saved), next));
-        QVERIFY(!TryPassword(ReadPromptKeys(saved), collision, next));
         QVERIFY(TryPassword(ReadPromptKeys(saved), "secreto1", next));
+
+        // Set again: the verifier decides from then on and collisions are refused.
+        SetProgramPassword(next, "secreto1");
+        QVERIFY(!OlderCheckOnly(next));
+        UpdateVerifier(next);
+        IniFile strong;
+        strong.parse(BuildSettingsFile(Profile(), next, SettingsReadResult()));
+        const QByteArray verifier = strong.readString("Encriptado", "Verificador");
+        QCOMPARE(CheckVerifier(verifier, "secreto1"), VerifierCheck::Match);
+        QCOMPARE(strong.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
+        Protection last;
+        QVERIFY(StartupCheck(ReadStoredKeys(strong), last));
+        QVERIFY(!TryPassword(ReadPromptKeys(strong), collision, last));
+        QVERIFY(TryPassword(ReadPromptKeys(strong), "secreto1", last));
+        QVERIFY(!OlderCheckOnly(last));
         // The verifier read is kept as it is: no new salt and no new PBKDF2 at every save.
-        QCOMPARE(VerifierToWrite(next), verifier);
+        QCOMPARE(VerifierToWrite(last), verifier);
     }
 
     void verifierForm() {
@@ -272,7 +293,7 @@ private Q_SLOTS:
     }
 
     // A verifier that cannot be read (damaged by hand) leaves the decision to the design's check, as in a file
-    // without one; it is written anew at the next save.
+    // without one, and is kept as it is: a password only that check vouches for never makes a new one.
     void unreadableVerifier_data() {
         QTest::addColumn<QByteArray>("verifier");
         const QByteArray good = MakeVerifier("secreto1");
@@ -296,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(!TryPassword(ReadPromptKeys(ini), "otra", p));
         QVERIFY(TryPassword(ReadPromptKeys(ini), "secreto1", p));
         UpdateVerifier(p);
-        QCOMPARE(CheckVerifier(VerifierToWrite(p), "secreto1"), VerifierCheck::Match);
+        QCOMPARE(VerifierToWrite(p), verifier);
     }
 
     void noPasswordFileOpensWithoutPrompt() {

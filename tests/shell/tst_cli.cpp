@@ -54,6 +54,21 @@ QByteArray protectedConfig(const QByteArray& programPassword) {
            mgmSection(kDemo, Criptografia::EncryptNumeric("demo", true, programPassword));
 }
 
+// A password that is not `password` but passes the older check of a file protected by it.
+QByteArray designCheckCollision(const QByteArray& password) {
+    const QByteArray validacion = Criptografia::EncryptNumeric(PasswordValidationText(), true, password);
+    for (char a = 'a'; a <= 'z'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b) {
+            const QByteArray key = QByteArray("s9nk") + a + b;
+            if (key != password && Criptografia::DecryptNumeric(validacion, true, key) == PasswordValidationText())
+                return key;
+        }
+    }
+    return {};
+}
+
+const QString kOlderCheckAdvice = Cp1252::toUnicode(OlderCheckAdvice());
+
 IniFile readIni(const QString& path) {
     IniFile ini;
     ini.load(path);
@@ -682,21 +697,53 @@ private Q_SLOTS:
         QCOMPARE(readFile(log), QByteArray("roto"));
     }
 
-    // After the right program password the file stays protected by it.
+    // After the right program password the file stays protected by it. A file written before the verifier keeps
+    // the check it had, and the tool says once how to get the stronger one.
     void programPasswordSurvivesTheRun() {
         Rig rig;
         QVERIFY(rig.ready);
         QVERIFY(rig.writeConfig(protectedConfig("secreto1")));
         const Run r = run(rig, sendArgs(QStringLiteral("Hola")), "secreto1\n");
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QCOMPARE(r.err.count(kOlderCheckAdvice), 1);
         const IniFile ini = readIni(rig.config());
         QCOMPARE(ini.readString("Encriptado", "Validacion"),
                  Criptografia::EncryptNumeric(PasswordValidationText(), true, "secreto1"));
         const QByteArray stored = ini.readString("MGM", kPasswordKey);
         QVERIFY2(stored.startsWith('|'), stored.constData());
         QCOMPARE(Criptografia::DecryptNumeric(stored, true, "secreto1"), QByteArray("demo"));
-        // A file written before the verifier gains it, and it is the program password's.
-        QCOMPARE(CheckVerifier(ini.readString("Encriptado", "Verificador"), "secreto1"), VerifierCheck::Match);
+        QCOMPARE(ini.readString("Encriptado", "Verificador"), QByteArray());
+    }
+
+    // The older check lets about one wrong password in 256 in. A run opened with such a password, even one that
+    // saves, must not lock the owner out by writing a verifier of it.
+    void luckyWrongPasswordDoesNotLockTheOwnerOut() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(protectedConfig("Secreto9")));
+        const QByteArray lucky = designCheckCollision("Secreto9");
+        QVERIFY(!lucky.isEmpty());
+        const quint16 port = closedPort();
+        QVERIFY(port != 0);
+        QVERIFY(rig.pointMgmAt(port));
+        Run r = run(rig, sendArgs(QStringLiteral("Hola")), lucky + "\n");
+        QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r))); // opened, and the send failed
+        QVERIFY(r.err.contains(kOlderCheckAdvice));
+        QCOMPARE(readIni(rig.config()).readString("Encriptado", "Verificador"), QByteArray());
+        QVERIFY(rig.pointMgmAt(rig.sim.httpPort()));
+        r = run(rig, sendArgs(QStringLiteral("Hola")), "Secreto9\n");
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    }
+
+    // Lines of standard input are read with a bound: a huge line neither takes the memory nor opens anything.
+    void hugeInputLineIsCut() {
+        Rig rig;
+        QVERIFY(rig.ready);
+        QVERIFY(rig.writeConfig(protectedConfig("secreto1")));
+        const Run r = run(rig, sendArgs(QStringLiteral("Hola")), QByteArray(8 * 1024 * 1024, 's') + "\nsecreto1\n");
+        QVERIFY2(r.finished && r.exitCode == 2, qPrintable(describe(r)));
+        QVERIFY(r.err.contains(QStringLiteral("La contraseña no es válida")));
+        QCOMPARE(rig.sim.deliveries().size(), 0);
     }
 
     // ---- contacts ---------------------------------------------------------------------------------------------------
@@ -712,8 +759,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(csv, "Nombre;M\xF3vil\r\nAna;612345678\r\n"));
         Run r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--import"), vcf});
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
-        QCOMPARE(r.out, QStringLiteral("1 contactos añadidos\n"));
-        QCOMPARE(r.err, QStringLiteral("1 sin número de teléfono, no añadidos\n"));
+        QCOMPARE(r.out, QStringLiteral("1 contacto añadido\n"));
+        QCOMPARE(r.err, QStringLiteral("1 sin número de teléfono, no añadido\n"));
         r = run(rig, {QStringLiteral("contacts"), QStringLiteral("--import"), csv});
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
 

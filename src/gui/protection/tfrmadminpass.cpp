@@ -152,7 +152,7 @@ void TfrmAdminPass::SinPass() {
         ConPass();
         return;
     }
-    m_protection.ProgramPassword = NoPasswordKey();
+    SetProgramPassword(m_protection, NoPasswordKey());
     showPanel(false);
 }
 
@@ -163,7 +163,7 @@ void TfrmAdminPass::BtnAceptarClick() {
         return;
     }
     if (typed.size() > 3) {
-        m_protection.ProgramPassword = Cp1252::fromUnicode(typed);
+        SetProgramPassword(m_protection, Cp1252::fromUnicode(typed));
         accept();
         return;
     }
