@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -126,6 +127,29 @@ void BM_ReadText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.text.size());
 }
 
+// The fixture's log with a damaged count line that claims as many rows as the file has bytes (up to 16.7 million):
+// the load must refuse it after reading what is there, its memory following the bytes read. Reports the process's
+// peak resident size.
+void BM_LoadDamagedCount(benchmark::State& state) {
+    Fixture& f = fixture();
+    const qsizetype firstLine = f.text.indexOf("\r\n");
+    const QByteArray rest = f.text.mid(firstLine);
+    const QByteArray damaged = "6," + QByteArray::number(qMin<qsizetype>(f.text.size(), 16777216)) + rest;
+    QTemporaryDir dir;
+    WriteFileAtomically(dir.filePath(QStringLiteral("log.log")), damaged, true);
+    for (auto _ : state) {
+        SendLogModel log;
+        const LogLoad load = LoadLogFile(dir.path(), NoPasswordKey(), log);
+        if (load.saveAllowed)
+            state.SkipWithError("the damaged log was taken");
+        benchmark::DoNotOptimize(log.rows().size());
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(state.iterations() * damaged.size());
+}
+
 // Newest first and oldest first in turn, so that every run moves the rows.
 void BM_DateSort(benchmark::State& state) {
     QList<LogRow> rows = fixture().log.rows();
@@ -180,6 +204,7 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DateSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDamagedCount)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -138,13 +138,36 @@ bool readCounts(const char* p, qsizetype length, int& columns, int& rows) {
     return takeField(p, end, columns) && parseCount(p, end, rows);
 }
 
-// An empty list of rowCount rows whose first `columns` captions are blank.
-void setUp(SendLogModel& log, int columns, int rowCount) {
+// An empty list whose first `columns` captions are blank. The rows come as their lines do: a damaged count must
+// not take memory for rows that are not there.
+void setUp(SendLogModel& log, int columns) {
     log.rows().clear();
     for (int c = 0; c < columns && c < SendLogModel::kColumns; ++c)
         log.captions[size_t(c)].clear();
-    log.rows().resize(rowCount);
 }
+
+// The rows a count claims are there one by one: a line may name a row at most one past the lines read before it
+// (rows without any cell are rare gaps, not a way to claim many rows with one line), and by the end the last row
+// claimed must have come. False when the line names a row too far ahead.
+class RowGrowth {
+public:
+    explicit RowGrowth(int rowCount) : m_rowCount(rowCount) {}
+
+    LogRow* row(QList<LogRow>& rows, int index) {
+        if (index < 0 || index >= m_rowCount || index > m_lines)
+            return nullptr;
+        ++m_lines;
+        if (index >= rows.size())
+            rows.resize(index + 1);
+        return &rows[index];
+    }
+    void countLine() { ++m_lines; }
+    bool complete(const QList<LogRow>& rows) const { return rows.size() == m_rowCount; }
+
+private:
+    int m_rowCount;
+    qint64 m_lines = 0;
+};
 
 int digitCount(int value) {
     int n = 1;
@@ -228,14 +251,22 @@ public:
         int row = 0;
         if (!takeField(p, end, column) || !takeField(p, end, row) || row >= m_rowCount)
             return false;
-        if (column >= SendLogModel::kColumns)
+        if (row == 0) {
+            m_rows.countLine();
+            if (column < SendLogModel::kColumns)
+                m_log.captions[size_t(column)] = cellText(p, end);
             return true;
-        if (row == 0)
-            m_log.captions[size_t(column)] = cellText(p, end);
-        else
-            m_log.rows()[row - 1].cell(column) = m_shared.take(column, p, end);
+        }
+        LogRow* target = m_rows.row(m_log.rows(), row - 1);
+        if (!target)
+            return false;
+        if (column < SendLogModel::kColumns)
+            target->cell(column) = m_shared.take(column, p, end);
         return true;
     }
+
+    // After the last line: false when rows the count claims never came.
+    bool finish() const { return m_state != State::Cells || m_rows.complete(m_log.rows()); }
 
 private:
     bool counts(const char* p, qsizetype length) {
@@ -249,7 +280,8 @@ private:
         // Every row of a log has a date, so each takes at least one line: a larger count is not this file's.
         if (m_rowCount - 1 > m_sourceSize)
             return false;
-        setUp(m_log, columns, m_rowCount - 1);
+        setUp(m_log, columns);
+        m_rows = RowGrowth(m_rowCount - 1);
         m_state = State::Cells;
         return true;
     }
@@ -259,6 +291,7 @@ private:
     qsizetype m_sourceSize;
     State m_state = State::Counts;
     int m_rowCount = 0;
+    RowGrowth m_rows{0};
     SharedCells m_shared;
 };
 
@@ -386,7 +419,7 @@ bool ReadLogText(const QByteArray& text, SendLogModel& log) {
         if (!parser.line(p, length))
             return false;
     }
-    return true;
+    return parser.finish();
 }
 
 bool ReadOldListText(const QByteArray& text, const QString& fileName, SendLogModel& log, QString& error) {
@@ -401,8 +434,9 @@ bool ReadOldListText(const QByteArray& text, const QString& fileName, SendLogMod
         error = corrupt;
         return false;
     }
-    setUp(log, columns, rowCount);
+    setUp(log, columns);
     QList<LogRow>& rows = log.rows();
+    RowGrowth growth(rowCount);
     SharedCells shared;
     while (lines.next(p, length)) {
         const char* end = p + length;
@@ -422,13 +456,18 @@ bool ReadOldListText(const QByteArray& text, const QString& fileName, SendLogMod
         int column = 0;
         int row = 0;
         int image = 0;
+        LogRow* target = nullptr;
         if (!takeField(p, end, column) || !takeField(p, end, row) || !takeField(p, end, image, true) ||
-            row >= rowCount) {
+            !(target = growth.row(rows, row))) {
             error = corrupt;
             return false;
         }
         if (column < SendLogModel::kColumns)
-            rows[row].cell(column) = shared.take(column, p, end);
+            target->cell(column) = shared.take(column, p, end);
+    }
+    if (!growth.complete(rows)) {
+        error = corrupt;
+        return false;
     }
     return true;
 }
@@ -487,6 +526,7 @@ LogLoad LoadLogFile(const QString& dataDir, const QByteArray& password, SendLogM
             parsed = parser.line(p, length);
         if (lines.failed())
             return unreadable();
+        parsed = parsed && parser.finish();
     }
     if (parsed)
         return result;

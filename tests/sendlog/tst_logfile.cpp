@@ -135,9 +135,18 @@ private Q_SLOTS:
         QTest::newRow("row outside") << QByteArray("6,2\r\n0,1,600\r\n0,2,700\r\n") << false << 1 << QByteArray("600")
                                      << QByteArray() << QByteArray();
         QTest::newRow("line without text field")
-            << QByteArray("6,2\r\n0,1\r\n") << false << 1 << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("empty line") << QByteArray("6,2\r\n\r\n0,1,600\r\n") << false << 1 << QByteArray()
+            << QByteArray("6,2\r\n0,1\r\n") << false << 0 << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("empty line") << QByteArray("6,2\r\n\r\n0,1,600\r\n") << false << 0 << QByteArray()
                                     << QByteArray() << QByteArray();
+        // Rows come as their lines do: a count that claims rows which never come, or a line that names a row far
+        // past the lines before it, is damage, and no memory is taken for the rows claimed.
+        QTest::newRow("claimed rows never come") << QByteArray("6,4\r\n0,1,600\r\n0,2,700\r\n") << false << 2
+                                                 << QByteArray("600") << QByteArray() << QByteArray();
+        QTest::newRow("a row far ahead of the lines")
+            << QByteArray("6,900\r\n0,1,600\r\n5,1," + QByteArray(1000, 'm') + "\r\n0,899,x\r\n") << false << 1
+            << QByteArray("600") << QByteArray(1000, 'm') << QByteArray();
+        QTest::newRow("a gap of a row without cells") << QByteArray("6,4\r\n0,0,D\r\n0,1,600\r\n0,3,800\r\n") << true
+                                                      << 3 << QByteArray("600") << QByteArray() << QByteArray("D");
     }
 
     void readEdgeCases() {
@@ -171,9 +180,9 @@ private Q_SLOTS:
         const QByteArray head = "6,3\r\n5,1,";
         const auto filler = [&](int crAt) { return QByteArray(crAt - head.size(), 'x'); };
         QTest::newRow("CR LF split between blocks") << head + filler(block - 1) + "\r\n0,1,600\r\n0,2,700\r\n";
-        QTest::newRow("CR LF ends the first block") << head + filler(block - 2) + "\r\n0,1,600\r\n";
+        QTest::newRow("CR LF ends the first block") << head + filler(block - 2) + "\r\n0,1,600\r\n0,2,700\r\n";
         QTest::newRow("a lone CR ends the first block") << head + filler(block - 1) + "\r0,1,600\n0,2,700";
-        QTest::newRow("LF at the start of the second block") << head + filler(block) + "\n0,1,600\r\n";
+        QTest::newRow("LF at the start of the second block") << head + filler(block) + "\n0,1,600\r\n0,2,700\r\n";
         QTest::newRow("a line of three blocks") << head + QByteArray(3 * block + 17, 'm') + "\r\n0,2,700\r\n";
         QTest::newRow("no ending after the last line") << QByteArray("6,2\r\n0,1,600\r\n5,1,fin");
         QTest::newRow("a bad line in the second block") << head + filler(block + 10) + "\r\nmal\r\n";
@@ -223,6 +232,17 @@ private Q_SLOTS:
         QTest::newRow("no image index for the older format") << QByteArray("6,1\r\n0,5,x\r\n");
         QTest::newRow("a line cut short") << QByteArray("6,11\r\n0,0,Destinatario\r\n1,1");
         QTest::newRow("row far outside") << QByteArray("6,2\r\n0,7,x\r\n");
+        // A count that the file's size allows but its lines do not give: refused, and no memory is taken for the
+        // rows it claims (a log of 16 MB claiming 16.7 million rows once took 2.3 GB).
+        QByteArray rows;
+        QByteArray olderRows;
+        for (int r = 1; r <= 2000; ++r) {
+            rows += "0," + QByteArray::number(r) + ",612345678\r\n1," + QByteArray::number(r) + ",05/01/2007\r\n";
+            olderRows += "0," + QByteArray::number(r - 1) + ",-1,612345678\r\n";
+        }
+        QTest::newRow("a count far beyond the rows") << "6," + QByteArray::number(rows.size() - 100) + "\r\n" + rows;
+        QTest::newRow("the older format, a count far beyond the rows")
+            << "6," + QByteArray::number(olderRows.size() - 100) + "\r\n" + olderRows;
     }
 
     // No crash, the message, and at exit neither a backup nor a new file.
