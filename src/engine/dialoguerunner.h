@@ -25,7 +25,8 @@ public:
 
 Q_SIGNALS:
     void writeRequested(const QByteArray& bytes);
-    void replyRead(const QByteArray& line); // without its line end
+    void replyRead(const QByteArray& line);            // each line, without its line end
+    void replyDone(int step, const QByteArray& reply); // the whole reply of a step, lines joined by CR LF
     void stepDone(int progress, const QByteArray& status);
     void finished();
     void failed();
@@ -40,7 +41,8 @@ private:
     QByteArray m_buffer;
     int m_next = 0;
     bool m_started = false;
-    bool m_waiting = false; // the current step has written and waits for its reply line
+    bool m_waiting = false; // the current step has written and waits for its reply
+    QByteArray m_reply;     // the lines of that reply so far
     bool m_peerClosed = false;
     bool m_done = false;
 };

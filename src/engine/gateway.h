@@ -59,12 +59,14 @@ struct ServiceDescriptor {
 };
 
 // A line dialogue, as a mail server is spoken to: a direct connection (never through the proxy) and steps run in
-// order. Each reply line read goes into the answer without its line end, followed by CR LF.
+// order. A reply is one line, or several where each but the last has "-" after its three-digit code; only what
+// arrives after a step's command was written can be its reply. Each reply line goes into the answer without its
+// line end, followed by CR LF.
 struct DialogueStep {
-    QByteArray write;     // written first, line ends included; empty: nothing
-    bool readLine = true; // then wait for one reply line before going on
-    int progress = -1;    // set once the step is done; -1 leaves it
-    QByteArray status;    // set once the step is done; empty leaves it
+    QByteArray write;      // written first, line ends included; empty: nothing
+    bool readReply = true; // then wait for the reply before going on
+    int progress = -1;     // set once the step is done; -1 leaves it
+    QByteArray status;     // set once the step is done; empty leaves it
 };
 
 struct LineDialogue {
@@ -101,6 +103,9 @@ public:
     // ends the send as a failed connection. After the last step the connection is closed and the answer goes to the
     // service's answer function.
     virtual void dialogue(const LineDialogue& d) = 0;
+    // The reply to a step of the last dialogue, by the step's index: its lines joined by CR LF; empty for a step
+    // that reads none.
+    virtual QByteArray dialogueReply(int step) const = 0;
     virtual void setStatus(const QByteArray& text) = 0;
     virtual void setProgress(int percent) = 0;
     // The single outcome report of the send.

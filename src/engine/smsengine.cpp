@@ -315,9 +315,14 @@ void SmsEngine::dialogue(const LineDialogue& d) {
         if (id == m_exchangeId && m_connection)
             m_connection->write(bytes);
     });
+    m_dialogueReplies = QList<QByteArray>(d.steps.size());
     connect(run, &DialogueRunner::replyRead, this, [this, id](const QByteArray& line) {
         if (id == m_exchangeId)
             Answer += line + "\r\n";
+    });
+    connect(run, &DialogueRunner::replyDone, this, [this, id](int step, const QByteArray& reply) {
+        if (id == m_exchangeId && step < m_dialogueReplies.size())
+            m_dialogueReplies[step] = reply;
     });
     connect(run, &DialogueRunner::stepDone, this, [this, id](int progress, const QByteArray& status) {
         if (id != m_exchangeId)
@@ -354,7 +359,9 @@ void SmsEngine::openConnection() {
     // A server that never answers, drips or never closes must not hold the send (and the data folder) for ever.
     constexpr int kDay = 24 * 60 * 60;
     m_idleTimer.start(qBound(1, options.TimeoutSeconds, kDay) * 1000);
-    m_overallTimer.start(qBound(1, ExchangeLimitSeconds, kDay) * 1000);
+    // A slow download that keeps receiving may take longer than any page.
+    if (!(updateMode() && m_update->downloading()))
+        m_overallTimer.start(qBound(1, ExchangeLimitSeconds, kDay) * 1000);
     c->open(m_tcpHost, quint16(m_tcpPort));
 }
 
@@ -397,12 +404,14 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     }
     // An endless answer would take all memory; what a page needs is far below the limit, and a program download
     // has a limit of its own.
-    const qsizetype limit = updateMode() ? UpdateLimitBytes : AnswerLimitBytes;
+    const qsizetype limit = updateMode() && m_update->downloading() ? UpdateLimitBytes : AnswerLimitBytes;
     if (Answer.size() + chunk.size() > limit) {
         endExchange();
-        if (updateMode()) {
-            guardFailure();
-        } else if (view.pararEnabled) {
+        if (!view.pararEnabled) {
+            // stopped by the person: nothing to report
+        } else if (updateMode()) {
+            m_update->answerTooLarge(limit);
+        } else {
             Enviado(false, false,
                     " La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
                         QByteArray::number(AnswerLimitBytes / (1024 * 1024)) + " MB)");
@@ -482,7 +491,7 @@ QByteArray SmsEngine::maskSecrets(QByteArray request) const {
     // The trace shows a request as sent, but never the secrets in it: the credentials of the Basic headers and the
     // account password where it stands as a form value (in the body or the query). Nothing else is touched, so a
     // short password cannot blot out unrelated text.
-    for (const QByteArray header :
+    for (const QByteArray& header :
          {QByteArray("\r\nProxy-Authorization: Basic "), QByteArray("\r\nAuthorization: Basic ")}) {
         const qsizetype at = request.indexOf(header);
         if (at < 0)

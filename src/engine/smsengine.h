@@ -137,6 +137,7 @@ public:
     SmsObject& sharedRecord() override { return Shared; }
     bool exchange(SmsObject& rec, int readLimit, const QByteArray& status) override;
     void dialogue(const LineDialogue& d) override;
+    QByteArray dialogueReply(int step) const override { return m_dialogueReplies.value(step); }
     void setStatus(const QByteArray& text) override;
     void setProgress(int percent) override;
     void stop() override { BotonPararClick(); }
@@ -178,6 +179,7 @@ private:
     QByteArray m_tcpHost;
     int m_tcpPort = 0;
     std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
+    QList<QByteArray> m_dialogueReplies;        // the last dialogue's reply to each step
     QTimer m_timer1;
     QTimer m_idleTimer;    // restarted by every byte that arrives
     QTimer m_overallTimer; // the whole exchange

@@ -4,8 +4,9 @@
 #include "engine/frontend.h"
 #include "settings/endpoints.h"
 
-MailResult CheckMailAnswer(const QByteArray& answer) {
-    if (answer.contains("250 2.5.0 Ok.") || answer.contains("250 Mail queued for delivery"))
+MailResult CheckMailAnswer(const QByteArray& endOfMessageReply, const QByteArray& answer) {
+    if (endOfMessageReply.startsWith('2') &&
+        (endOfMessageReply.contains("250 2.5.0 Ok.") || endOfMessageReply.contains("250 Mail queued for delivery")))
         return MailResult::Sent;
     if (answer.contains("unknown or illegal alias"))
         return MailResult::UnknownAlias;
@@ -37,6 +38,17 @@ QByteArray MailText(const QByteArray& message) {
     return t.leftJustified(93, ' ') + '#';
 }
 
+namespace {
+
+// The steps of the dialogue, in order.
+enum MailStep { Greeting, Helo, MailFrom, RcptTo, Data, Content, EndOfMessage, Quit };
+
+DialogueStep command(const QByteArray& line, int progress = -1) {
+    return {line, true, progress, {}};
+}
+
+} // namespace
+
 // The message travels in the sender address; the body is a fixed line.
 void CorreoOrangeGateway::Envia(SendContext& c) {
     const Endpoint server = c.endpointDirectory().get(QStringLiteral("CorreoOrange"));
@@ -46,21 +58,21 @@ void CorreoOrangeGateway::Envia(SendContext& c) {
     d.host = server.host;
     d.connectHost = server.connectHost();
     d.port = server.port;
-    d.steps = {
-        {{}, true, 20, "Enviando..."}, // the greeting
-        {"HELO " + server.helo + "\r\n"},
-        {"MAIL FROM: <" + t + ">\r\n", true, 40},
-        {"RCPT TO: <" + to + ">\r\n"},
-        {"DATA\r\n", true, 60},
-        {"To: " + to + "\r\nFrom:<" + t + ">\r\nSubject: SMS\r\n\r\nSMS enviado con Tarvelo\r\n", false, 80},
-        {".\r\n"},
-        {"QUIT\r\n", true, 100},
-    };
+    d.steps = QList<DialogueStep>(Quit + 1);
+    d.steps[Greeting] = {{}, true, 20, "Enviando..."};
+    d.steps[Helo] = command("HELO " + server.helo + "\r\n");
+    d.steps[MailFrom] = command("MAIL FROM: <" + t + ">\r\n", 40);
+    d.steps[RcptTo] = command("RCPT TO: <" + to + ">\r\n");
+    d.steps[Data] = command("DATA\r\n", 60);
+    d.steps[Content] = {
+        "To: " + to + "\r\nFrom:<" + t + ">\r\nSubject: SMS\r\n\r\nSMS enviado con Tarvelo\r\n", false, 80, {}};
+    d.steps[EndOfMessage] = command(".\r\n");
+    d.steps[Quit] = command("QUIT\r\n", 100);
     c.dialogue(d);
 }
 
 void CorreoOrangeGateway::Desconecta(SendContext& c) {
-    switch (CheckMailAnswer(c.answer())) {
+    switch (CheckMailAnswer(c.dialogueReply(EndOfMessage), c.answer())) {
     case MailResult::Sent:
         c.Enviado(true, false, {});
         break;

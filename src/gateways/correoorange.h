@@ -2,9 +2,10 @@
 
 #include "engine/gateway.h"
 
-// What the mail server's replies say.
+// What the mail server's replies say. Only the reply to the end of the message, with a 2xx code, can tell that the
+// message was taken; the alias warning may come in any reply.
 enum class MailResult { Sent, UnknownAlias, NotSent };
-MailResult CheckMailAnswer(const QByteArray& answer);
+MailResult CheckMailAnswer(const QByteArray& endOfMessageReply, const QByteArray& answer);
 
 // The mail text T: 93 characters of the message, commas as full stops, padded with blanks, then "#". Line ends,
 // "<" and ">" become blanks, so the message can add no command or header to the mail.

@@ -4,7 +4,7 @@
 #include "engine/frontend.h"
 
 const ServiceDescriptor& QuefuedeGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Quefuede";
         d.menuName = "MenuServidor16";
@@ -18,7 +18,7 @@ const ServiceDescriptor& QuefuedeGateway::descriptor() const {
         d.browser = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 void QuefuedeGateway::EnviaQuefuede(SendContext& c) {

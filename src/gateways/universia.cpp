@@ -4,7 +4,7 @@
 #include "engine/frontend.h"
 
 const ServiceDescriptor& UniversiaGateway::descriptor() const {
-    static const ServiceDescriptor d = [] {
+    static const ServiceDescriptor kDescriptor = [] {
         ServiceDescriptor d;
         d.name = "Universia";
         d.menuName = "MenuServidor18";
@@ -18,7 +18,7 @@ const ServiceDescriptor& UniversiaGateway::descriptor() const {
         d.browser = true;
         return d;
     }();
-    return d;
+    return kDescriptor;
 }
 
 // Nothing is sent from here: the send ends and the browser window takes over.

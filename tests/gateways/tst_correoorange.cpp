@@ -172,24 +172,35 @@ private Q_SLOTS:
         QCOMPARE(MailText(message).size(), 94);
     }
 
+    // Success counts only in the reply to the end of the message, with a 2xx code; the alias text anywhere.
     void mailResult_data() {
+        QTest::addColumn<QByteArray>("endOfMessage");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("result");
-        QTest::newRow("2.5.0") << QByteArray("220 hola\r\n250 2.5.0 Ok.\r\n") << int(MailResult::Sent);
-        QTest::newRow("queued") << QByteArray("250 Mail queued for delivery") << int(MailResult::Sent);
-        QTest::newRow("both texts: success wins")
-            << QByteArray("550 unknown or illegal alias\r\n250 Mail queued for delivery") << int(MailResult::Sent);
-        QTest::newRow("alias") << QByteArray("550 unknown or illegal alias") << int(MailResult::UnknownAlias);
-        QTest::newRow("case matters") << QByteArray("250 MAIL QUEUED FOR DELIVERY\r\n550 Unknown or illegal alias")
-                                      << int(MailResult::NotSent);
-        QTest::newRow("other") << QByteArray("421 go away") << int(MailResult::NotSent);
-        QTest::newRow("empty") << QByteArray() << int(MailResult::NotSent);
+        QTest::newRow("2.5.0") << QByteArray("250 2.5.0 Ok.") << QByteArray("220 hola\r\n250 2.5.0 Ok.\r\n")
+                               << int(MailResult::Sent);
+        QTest::newRow("queued") << QByteArray("250 Mail queued for delivery") << QByteArray() << int(MailResult::Sent);
+        QTest::newRow("success text elsewhere only")
+            << QByteArray("554 5.7.1 Rejected") << QByteArray("220 hola\r\n250 2.5.0 Ok.\r\n554 5.7.1 Rejected\r\n")
+            << int(MailResult::NotSent);
+        QTest::newRow("success text under a refusal code")
+            << QByteArray("554 250 Mail queued for delivery") << QByteArray() << int(MailResult::NotSent);
+        QTest::newRow("success, and the alias text earlier")
+            << QByteArray("250 Mail queued for delivery") << QByteArray("550 unknown or illegal alias\r\n")
+            << int(MailResult::Sent);
+        QTest::newRow("alias") << QByteArray("503 need RCPT") << QByteArray("550 unknown or illegal alias")
+                               << int(MailResult::UnknownAlias);
+        QTest::newRow("case matters") << QByteArray("250 MAIL QUEUED FOR DELIVERY")
+                                      << QByteArray("550 Unknown or illegal alias") << int(MailResult::NotSent);
+        QTest::newRow("other") << QByteArray("421 go away") << QByteArray("421 go away") << int(MailResult::NotSent);
+        QTest::newRow("empty") << QByteArray() << QByteArray() << int(MailResult::NotSent);
     }
 
     void mailResult() {
+        QFETCH(QByteArray, endOfMessage);
         QFETCH(QByteArray, answer);
         QFETCH(int, result);
-        QCOMPARE(int(CheckMailAnswer(answer)), result);
+        QCOMPARE(int(CheckMailAnswer(endOfMessage, answer)), result);
     }
 
     // The whole dialogue, byte for byte, with the server's lines arriving whole or in awkward pieces.
@@ -239,17 +250,53 @@ private Q_SLOTS:
         QCOMPARE(rig.net.count(), 1);
     }
 
-    // Lines that arrived before the server closed are still read, one per command.
-    void repliesAheadOfTheCommandsThenClose() {
+    // Replies can only come after their command: a server that sends them all at once, without reading, has not
+    // answered the commands and the message is not sent.
+    void repliesAheadOfTheCommands_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("then closes") << true;
+        QTest::newRow("then waits") << false;
+    }
+
+    void repliesAheadOfTheCommands() {
+        QFETCH(bool, close);
+        MailRig rig;
+        rig.engine.options.MailTimeoutSeconds = 1;
+        rig.send("Hola", "655123456");
+        QPointer<FakeConnection> c = rig.connection();
+        c->accept();
+        c->deliver(kAccepted.join("\r\n") + "\r\n");
+        if (close)
+            c->peerClose();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.running(), 10000);
+        QVERIFY(!rig.running());
+        QCOMPARE(rig.engine.view.sent, 0);
+        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.lastBox().text, kNotSentBox + " Error al conectar con correo.orange.sim");
+    }
+
+    // A reply of several lines ("250-...") is one reply: its last line decides, and the next command waits for it.
+    void multiLineReplies() {
         MailRig rig;
         rig.send("Hola", "655123456");
         FakeConnection* c = rig.connection();
         c->accept();
-        c->deliver(kAccepted.join("\r\n") + "\r\n");
-        c->peerClose();
-        QCOMPARE(rig.engine.Answer, kAccepted.join("\r\n") + "\r\n");
-        QVERIFY(c->written.endsWith(".\r\nQUIT\r\n"));
+        QCOMPARE(rig.reply("220-correo.orange.sim ESMTP"), QByteArray());
+        QCOMPARE(rig.reply("220 bienvenido"), QByteArray("HELO tarvelo\r\n"));
+        QCOMPARE(rig.reply("250-correo.orange.sim"), QByteArray());
+        QVERIFY(rig.reply("250 ok").startsWith("MAIL FROM: <"));
+        for (int i = 2; i < 5; ++i)
+            rig.reply(kAccepted.at(i));
+        QCOMPARE(rig.reply("250-2.0.0 Ok: queued"), QByteArray());
+        QCOMPARE(rig.reply("250 Mail queued for delivery"), QByteArray("QUIT\r\n"));
+        rig.reply(kAccepted.last());
+        QVERIFY(!rig.running());
         QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.Answer,
+                 "220-correo.orange.sim ESMTP\r\n220 bienvenido\r\n250-correo.orange.sim\r\n250 ok\r\n" +
+                     kAccepted.mid(2, 3).join("\r\n") +
+                     "\r\n250-2.0.0 Ok: queued\r\n250 Mail queued for delivery\r\n221 2.0.0 Bye\r\n");
     }
 
     // A line beyond the line reader's limit is split, not refused: its rest is the next reply.
@@ -314,10 +361,18 @@ private Q_SLOTS:
         QTest::newRow("unknown alias: the warning, no failure box")
             << alias << 0 << QByteArray("Mensaje No Enviado :(") << QList<QByteArray>{kAliasWarning};
 
+        // The success text in the reply to QUIT, after a refused recipient, is no success.
         QList<QByteArray> both = alias;
         both[6] = "250 Mail queued for delivery";
-        QTest::newRow("alias and success text: sent")
-            << both << 1 << QByteArray("Mensaje Enviado :)") << QList<QByteArray>{kSentBox};
+        QTest::newRow("alias, and a success text after the message: the warning")
+            << both << 0 << QByteArray("Mensaje No Enviado :(") << QList<QByteArray>{kAliasWarning};
+
+        // A greeting of the success text's words, then the message refused.
+        QList<QByteArray> refused = kAccepted;
+        refused[1] = "250 2.5.0 Ok.";
+        refused[5] = "554 5.7.1 Message rejected";
+        QTest::newRow("success words before, refused at the end: not sent")
+            << refused << 0 << QByteArray("Mensaje No Enviado :(") << QList<QByteArray>{kNotSentBox};
 
         QList<QByteArray> otherWording = kAccepted;
         otherWording[5] = "250 2.0.0 Ok: queued as 4F2A1";
