@@ -326,3 +326,16 @@ QByteArray FormValue(const QByteArray& value) {
     }
     return out;
 }
+
+QByteArray RequestTarget(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b <= 0x20 || b >= 0x7F)
+            appendPercentHex(out, b);
+        else
+            out.append(ch);
+    }
+    return out;
+}

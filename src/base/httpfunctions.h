@@ -27,3 +27,7 @@ QByteArray LocaleLower(QByteArray text);
 // A value for a request line or a form body that cannot add header lines or form fields: CR, LF, "%", "&", "=",
 // "+", "#", "?" are escaped as %XX and a blank becomes "+", as a form would; every other byte goes out unchanged.
 QByteArray FormValue(const QByteArray& value);
+
+// A path or address taken from a page for the request line: blanks, control and 8-bit bytes are escaped as %XX, so
+// nothing of the page can end the line or add a header; every other byte stays as the page wrote it.
+QByteArray RequestTarget(const QByteArray& text);

@@ -14,6 +14,11 @@ public:
     virtual void DesconectaActualizar() = 0;
     // The connection, or the handling of its answer, failed while the update ran and was not stopped.
     virtual void updateFailed(const QByteArray& host) = 0;
+    // The exchange under way fetches the new program, not a page: no overall time limit while data keeps coming,
+    // and the download's own size limit.
+    virtual bool downloading() const = 0;
+    // The answer went past its limit (bytes) while the update ran and was not stopped.
+    virtual void answerTooLarge(qsizetype limit) = 0;
 
     // The request was written (UpdateMode set): the speed display may start.
     virtual void readingStarted() = 0;

@@ -97,7 +97,7 @@ void SmsAcGateway::DesconectaSMSac(SendContext& c) {
         const QByteArray query = TextBetween("src=\"/SendSMS/divHomepage.aspx", "\"", answer);
         if (query.isEmpty())
             notFound("error2");
-        r.Path = "/SendSMS/divHomepage.aspx" + query;
+        r.Path = "/SendSMS/divHomepage.aspx" + RequestTarget(query);
         c.setStep(3);
         break;
     }
@@ -106,7 +106,7 @@ void SmsAcGateway::DesconectaSMSac(SendContext& c) {
         const QByteArray action = TextBetween("action=\"", "\"", answer);
         if (action.isEmpty())
             notFound("error3");
-        r.Path = "/SendSMS/" + action;
+        r.Path = "/SendSMS/" + RequestTarget(action);
         viewState = FieldValue(answer, "__VIEWSTATE");
         c.setStep(4);
         break;
@@ -116,7 +116,7 @@ void SmsAcGateway::DesconectaSMSac(SendContext& c) {
         const QByteArray location = TextBetween("Location: ", "\r\n", answer);
         if (location.isEmpty())
             notFound("error4");
-        r.Path = location;
+        r.Path = RequestTarget(location);
         c.setStep(5);
         break;
     }

@@ -24,24 +24,6 @@ const ServiceDescriptor& SmsYaGateway::descriptor() const {
     return kDescriptor;
 }
 
-namespace {
-
-// The picture address comes from the page into the request line: bytes that would end or split that line are
-// escaped, everything else goes as the page wrote it.
-QByteArray RequestTarget(const QByteArray& text) {
-    QByteArray out;
-    for (const char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b <= 0x20 || b == 0x7F)
-            out += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        else
-            out += ch;
-    }
-    return out;
-}
-
-} // namespace
-
 void SmsYaGateway::EnviaSMSya(SendContext& c) {
     SmsObject& r = record(c);
     const QByteArray& antibot = r.Slot1;

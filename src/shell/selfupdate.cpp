@@ -6,11 +6,10 @@
 #include "protection/buildconstants.h"
 #include "protection/updatesignature.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QtGlobal>
-
-#include <stdexcept>
 
 namespace {
 
@@ -19,20 +18,6 @@ const char kAdvice[] = ". Accede al foro del programa y bájate la última versi
 
 QByteArray refusal(const char* what) {
     return W(what) + W(kAdvice);
-}
-
-// A path from the version page goes into the request line: ordinary paths stay as they are, while blanks, control
-// and 8-bit bytes are escaped so that nothing of the page can end the line or add a header.
-QByteArray SafePath(const QByteArray& path) {
-    QByteArray out;
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c <= 0x20 || c >= 0x7F)
-            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
-        else
-            out += ch;
-    }
-    return out;
 }
 
 // A host from the version page becomes the Host header and the address: anything but a plain host name is refused.
@@ -143,6 +128,11 @@ void SelfUpdate::BetaDownload() {
 }
 
 void SelfUpdate::startDownload(const Download& d) {
+    // A page without a usable address would send a request that cannot be right.
+    if (d.host.isEmpty() || d.path.isEmpty()) {
+        refuse(refusal("La dirección de descarga no es válida"));
+        return;
+    }
     m_current = d;
     m_body.clear();
     m_engine.Step = 2;
@@ -240,7 +230,7 @@ void SelfUpdate::answerVersionPage() {
     // The download is kept by the update, not in the record other services use between now and a later Ctrl+Shift+A.
     m_checked = Download();
     m_checked.checkSize = true;
-    m_checked.path = SafePath(FieldValue(page, "DescargaURL"));
+    m_checked.path = RequestTarget(FieldValue(page, "DescargaURL"));
     m_checked.host = SafeHost(FieldValue(page, "DescargaHost"));
     m_checked.signature = FieldValue(page, "Firma");
     m_haveCheck = true;
@@ -265,6 +255,14 @@ void SelfUpdate::answerVersionPage() {
 }
 
 void SelfUpdate::setCaptions(const QByteArray& quefuede, const QByteArray& universia) {
+    // A value that is missing or no number leaves that service as it is.
+    const auto limitOf = [](const QByteArray& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        return ok && value > 0 ? QByteArray::number(value) : QByteArray();
+    };
+    const QByteArray quefuedeLimit = limitOf(quefuede);
+    const QByteArray universiaLimit = limitOf(universia);
     int quefuedeAt = -1;
     int universiaAt = -1;
     QList<CatalogueEntry>& entries = m_engine.catalogue.entries();
@@ -273,11 +271,11 @@ void SelfUpdate::setCaptions(const QByteArray& quefuede, const QByteArray& unive
         if (e.kind != CatalogueEntry::Kind::Service || !e.service)
             continue;
         const QByteArray name = e.service->name;
-        if (name == "Quefuede") {
-            e.caption = "Quefuede (" + quefuede + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
+        if (name == "Quefuede" && !quefuedeLimit.isEmpty()) {
+            e.caption = "Quefuede (" + quefuedeLimit + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
             quefuedeAt = i;
-        } else if (name == "Universia") {
-            e.caption = "Universia (" + universia + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
+        } else if (name == "Universia" && !universiaLimit.isEmpty()) {
+            e.caption = "Universia (" + universiaLimit + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
             universiaAt = i;
         }
     }
@@ -331,9 +329,11 @@ void SelfUpdate::finishDownload(const QByteArray& body, const QByteArray& signat
         refuse(refusal("La firma del fichero descargado no es válida. No se ha instalado nada"));
         return;
     }
-    // A file that cannot be written fails like the exchange it came from.
-    if (!WriteExecutable(m_target, body))
-        throw std::runtime_error("the new executable cannot be written");
+    if (!WriteExecutable(m_target, body)) {
+        refuse(W("No se puede crear el archivo \"") + Cp1252::fromUnicode(QDir::toNativeSeparators(m_target)) +
+               W("\". No se ha instalado nada"));
+        return;
+    }
     DownloadWritten = true;
     m_result = Result::Written;
     Q_EMIT finished();
@@ -373,6 +373,19 @@ void SelfUpdate::stopped() {
 
 void SelfUpdate::updateFailed(const QByteArray& host) {
     stopWith("Error al conectar con " + host, Result::Failed);
+}
+
+bool SelfUpdate::downloading() const {
+    return UpdateMode && m_engine.Step == 2;
+}
+
+void SelfUpdate::answerTooLarge(qsizetype limit) {
+    if (!downloading()) {
+        stopWith(W("Error al comprobar versión"), Result::Failed);
+        return;
+    }
+    refuse(W("La nueva versión es demasiado grande (más de ") + QByteArray::number(limit / (1024 * 1024)) +
+           W(" MB). No se ha instalado nada") + W(kAdvice));
 }
 
 // ---- Progress and speed -----------------------------------------------------------------------------------------

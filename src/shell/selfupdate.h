@@ -80,6 +80,8 @@ private:
     // UpdateHooks
     bool updateMode() const override { return UpdateMode; }
     void updateFailed(const QByteArray& host) override;
+    bool downloading() const override;
+    void answerTooLarge(qsizetype limit) override;
     void readingStarted() override;
     void answerGrew(qint64 answerSize) override;
     void readingEnded() override;

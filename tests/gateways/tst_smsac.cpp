@@ -252,6 +252,41 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view.sent, 1);
     }
 
+    // Addresses read from the pages go into request lines: a line end or blank in them is escaped, so a hostile page
+    // can add no header to the next request.
+    void pageAddressesCannotAddHeaders_data() {
+        QTest::addColumn<QList<QByteArray>>("pages");
+        QTest::addColumn<int>("request"); // the request that carries the address
+        QTest::addColumn<QByteArray>("line");
+
+        const QByteArray evilFrame =
+            "<iframe src=\"/SendSMS/divHomepage.aspx?uid=77 HTTP/1.0\r\nX-Evil: 1\r\nCookie: a=b\">";
+        QTest::newRow("frame src") << QList<QByteArray>{kLogin, HttpAnswer(evilFrame)} << 2
+                                   << QByteArray(
+                                          "GET /SendSMS/divHomepage.aspx?uid=77%20HTTP/1.0%0D%0AX-Evil:%201%0D%0A"
+                                          "Cookie:%20a=b HTTP/1.0");
+        const QByteArray evilForm = "<form method=\"post\" action=\"x.aspx\nX-Evil: 1\">";
+        QTest::newRow("form action") << QList<QByteArray>{kLogin, kHome, HttpAnswer(evilForm)} << 3
+                                     << QByteArray("POST /SendSMS/x.aspx%0AX-Evil:%201 HTTP/1.0");
+        QTest::newRow("redirect") << QList<QByteArray>{kLogin, kHome, kFrame, redirect("/ok.aspx\nX-Evil: 1\rY: 2")}
+                                  << 4 << QByteArray("GET /ok.aspx%0AX-Evil:%201%0DY:%202 HTTP/1.0");
+    }
+
+    void pageAddressesCannotAddHeaders() {
+        QFETCH(QList<QByteArray>, pages);
+        QFETCH(int, request);
+        QFETCH(QByteArray, line);
+        SmsAcRig rig;
+        rig.send();
+        rig.run(pages);
+        QCOMPARE(rig.requests.size(), request);
+        const QByteArray sent = rig.request();
+        QCOMPARE(requestLine(sent), line);
+        QVERIFY(!sent.contains("\nX-Evil"));
+        QVERIFY(!sent.contains("\rY:"));
+        QVERIFY(!sent.contains("Cookie: a=b"));
+    }
+
     // The record is shared: what SMSya or DanUP left in it never reaches SMS.ac.
     void sharedRecordLeavesNothingBehind_data() {
         QTest::addColumn<QByteArray>("before");

@@ -304,6 +304,38 @@ private Q_SLOTS:
         QCOMPARE(c.at(c.ServidorElegido()).serviceName(), service);
     }
 
+    // A value that is missing or no number leaves the caption and the limit as they were.
+    void captionsKeptWithoutANumber_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("omit");
+        QTest::newRow("missing") << QByteArray() << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("not a number") << QByteArray("mucho") << false;
+        QTest::newRow("a number and more") << QByteArray("140x") << false;
+    }
+
+    void captionsKeptWithoutANumber() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, omit);
+        UpdateRig rig;
+        rig.select("Quefuede");
+        const Catalogue& c = rig.engine.catalogue;
+        const QByteArray quefuedeBefore = c.at(c.positionOf("MenuServidor16")).caption;
+        const int limitBefore = rig.engine.view.maxLength;
+        Page page;
+        page.version = "14/01/07";
+        page.build = "0";
+        page.quefuede = value;
+        if (omit)
+            page.omit << "Quefuede";
+        rig.check(page.answer());
+        QCOMPARE(c.at(c.positionOf("MenuServidor16")).caption, quefuedeBefore);
+        QCOMPARE(rig.engine.view.maxLength, limitBefore);
+        QVERIFY(limitBefore > 0);
+        QCOMPARE(c.at(c.positionOf("MenuServidor18")).caption,
+                 QByteArray("Universia (150) -Movistar, Vodafone, Orange- (5 SMS/mes)"));
+    }
+
     // ---- The download ---------------------------------------------------------------------------------------------
 
     void downloadRequestAndWrite() {
@@ -440,32 +472,126 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
     }
 
-    void unwritableTargetFailsLikeTheExchange() {
+    // A complete, signed download that cannot be written names the file.
+    void unwritableTarget() {
         UpdateRig rig;
-        rig.update.setTarget(rig.dir.file(QStringLiteral("no-such-folder/tarvelo2")));
+        const QString target = rig.dir.file(QStringLiteral("no-such-folder/tarvelo2"));
+        rig.update.setTarget(target);
         const QByteArray bytes = program(2000);
         rig.check(offering(bytes).answer(), true);
         rig.answer(download(bytes));
-        QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
+        const QByteArray text = W("No se puede crear el archivo \"") +
+                                Cp1252::fromUnicode(QDir::toNativeSeparators(target)) +
+                                W("\". No se ha instalado nada");
+        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.fe.boxes.size(), 1);
+        QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.terminated, 0);
         QVERIFY(!rig.update.UpdateMode);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
     }
 
-    void missingDownloadFields() {
+    // A page without a usable download address is refused before anything is asked of a server.
+    void unusableDownloadAddress_data() {
+        QTest::addColumn<QList<QByteArray>>("omit");
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("no address at all") << QList<QByteArray>{"DescargaURL", "DescargaHost"} << kUpdateHost;
+        QTest::newRow("no host") << QList<QByteArray>{"DescargaHost"} << kUpdateHost;
+        QTest::newRow("empty host") << QList<QByteArray>() << QByteArray();
+        QTest::newRow("a host that is no host name") << QList<QByteArray>() << QByteArray("evil.sim\r\nX-A: 1");
+        QTest::newRow("no path") << QList<QByteArray>{"DescargaURL"} << kUpdateHost;
+    }
+
+    void unusableDownloadAddress() {
+        QFETCH(QList<QByteArray>, omit);
+        QFETCH(QByteArray, host);
         UpdateRig rig;
         Page page = offering(program(100));
-        page.omit << "DescargaURL"
-                  << "DescargaHost";
+        page.omit = omit;
+        page.host = host;
         rig.check(page.answer(), true);
-        // The download request goes out with an empty path and host, and fails to connect.
-        QCOMPARE(rig.engine.Step, 2);
-        QCOMPARE(rig.engine.Shared.Path, QByteArray());
-        QCOMPARE(rig.engine.Shared.HostHeader, QByteArray());
-        QCOMPARE(rig.net.last()->host, QByteArray());
-        QCOMPARE(rig.request(), get("", ""));
-        rig.refuse();
-        QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con "));
+        QCOMPARE(rig.exchanges(), 1); // the version page only
+        const QByteArray text = W("La dirección de descarga no es válida") + kAdvice;
+        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.lastBox().text, text);
+        QVERIFY(!rig.update.UpdateMode);
+        QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
+        QVERIFY(!rig.written());
+        QVERIFY(rig.engine.view.enviarEnabled);
+    }
+
+    // A download that keeps receiving is not cut by the overall limit of an exchange, which still ends a page that
+    // drips; the time without a byte still ends both.
+    void slowDownloadIsNotCut() {
+        UpdateRig rig;
+        rig.engine.ExchangeLimitSeconds = 1;
+        const QByteArray bytes = program(3000);
+        rig.check(offering(bytes).answer(), true);
+        rig.request();
+        QPointer<FakeConnection> c = rig.net.last();
+        const QByteArray answer = download(bytes);
+        for (qsizetype at = 0; at < answer.size(); at += 200) {
+            QTest::qWait(100); // 1.5 s in all
+            QVERIFY(rig.update.UpdateMode);
+            c->deliver(answer.mid(at, 200));
+        }
+        c->peerClose();
+        QVERIFY(rig.written());
+        QCOMPARE(rig.update.result(), SelfUpdate::Result::Written);
+    }
+
+    void drippingVersionPageIsCut() {
+        UpdateRig rig;
+        rig.engine.ExchangeLimitSeconds = 1;
+        rig.update.MenuActualizarClick();
+        rig.request();
+        QPointer<FakeConnection> c = rig.net.last();
+        const QByteArray page = Page().answer();
+        for (qsizetype at = 0; c && at < page.size() && rig.update.UpdateMode; at += 20) {
+            QTest::qWait(100);
+            if (c)
+                c->deliver(page.mid(at, 20));
+        }
+        QTRY_VERIFY(!rig.update.UpdateMode);
+        QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
+        QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
+    }
+
+    // The version page is a page: the 16 MB of every page. The download has its own limit and its own text.
+    void sizeLimits() {
+        const auto limitedRig = [](UpdateRig& rig) {
+            rig.engine.AnswerLimitBytes = 4096;
+            rig.engine.UpdateLimitBytes = 2 * 1024 * 1024;
+        };
+        {
+            UpdateRig rig;
+            limitedRig(rig);
+            rig.update.MenuActualizarClick();
+            rig.request();
+            rig.net.last()->deliver(HttpAnswer(QByteArray(5000, 'x')));
+            QVERIFY(!rig.update.UpdateMode);
+            QCOMPARE(rig.engine.view.status, W("Error al comprobar versión"));
+        }
+        const QByteArray bytes = program(8000); // past the page limit, within the download's
+        {
+            UpdateRig rig;
+            limitedRig(rig);
+            rig.check(offering(bytes).answer(), true);
+            rig.answer(download(bytes), 1000);
+            QVERIFY(rig.written());
+        }
+        UpdateRig rig;
+        limitedRig(rig);
+        rig.check(offering(bytes).answer(), true);
+        rig.request();
+        QPointer<FakeConnection> c = rig.net.last();
+        c->deliver(download(QByteArray()));
+        for (int i = 0; i < 3 && c; ++i)
+            c->deliver(QByteArray(1024 * 1024, 'x'));
+        const QByteArray text =
+            W("La nueva versión es demasiado grande (más de 2 MB). No se ha instalado nada") + kAdvice;
+        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.lastBox().text, text);
         QVERIFY(!rig.update.UpdateMode);
         QVERIFY(!rig.written());
     }
@@ -479,11 +605,13 @@ private Q_SLOTS:
         QCOMPARE(rig.request(), get("/descargas/nuevo%20tarvelo.exe%0D%0AX-Inyectado:%201", kUpdateHost));
         rig.engine.BotonPararClick();
 
+        // A host that is no host name is refused before any request (unusableDownloadAddress).
         Page other = offering(program(100));
         other.host = "evil.example\r\nX-Inyectado: 1";
+        const int before = rig.exchanges();
         rig.check(other.answer(), true);
-        QCOMPARE(rig.engine.Shared.HostHeader, QByteArray());
-        QVERIFY(!rig.request().contains("X-Inyectado"));
+        QCOMPARE(rig.exchanges(), before + 1); // the version page only
+        QCOMPARE(rig.lastBox().text, W("La dirección de descarga no es válida") + kAdvice);
     }
 
     // ---- Progress and speed ---------------------------------------------------------------------------------------
