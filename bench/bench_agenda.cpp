@@ -1,6 +1,7 @@
 // 100,000 contacts saved and loaded beside writing and reading the same bytes with the same file routines (an
 // atomic, flushed write; a whole-file read), so that the difference is the book format's own work.
 #include "addressbook/agendafile.h"
+#include "addressbook/contactfiles.h"
 #include "base/atomicfile.h"
 #include "base/cp1252.h"
 
@@ -74,8 +75,34 @@ void BM_LeerAgenda(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// A CSV from another program in no particular order, of about the given size in MB, read and added to the 100,000
+// contacts of the book, as "contacts --import" does.
+QByteArray shuffledCsv(int megabytes) {
+    QByteArray csv = "Nombre,Tel\xC3\xA9" "fono,Notas\r\n";
+    quint32 seed = 12345;
+    while (csv.size() < qsizetype(megabytes) * 1024 * 1024) {
+        seed = seed * 1103515245u + 12345u;
+        csv += "Contacto " + QByteArray::number(seed % 1000003u) + ",+34 6" +
+               QByteArray::number(10000000 + seed % 89999999u) + ",importado de otro programa\r\n";
+    }
+    return csv;
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+    const QByteArray csv = shuffledCsv(int(state.range(0)));
+    for (auto _ : state) {
+        AgendaRows rows = book();
+        ContactImport imported = ImportCsv(csv);
+        Agenda::AddAll(rows, std::move(imported.rows));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetBytesProcessed(state.iterations() * csv.size());
+}
+
 } // namespace
 
+// Argument: MB of CSV.
+BENCHMARK(BM_ImportCsv)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Argument: 0 plain, 1 encrypted.
 BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuardarAgenda)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -56,6 +56,13 @@ void SortByName(AgendaRows& rows) {
     rows = std::move(sorted);
 }
 
+void AddAll(AgendaRows& rows, AgendaRows added) {
+    rows.reserve(rows.size() + added.size());
+    for (AgendaRow& row : added)
+        rows.append(std::move(row));
+    SortByName(rows); // stable: the new rows follow the ones of an equal name
+}
+
 ContactList ContactsOf(const AgendaRows& rows) {
     ContactList out;
     out.reserve(rows.size());

@@ -29,6 +29,9 @@ int SortedPosition(const AgendaRows& rows, const QByteArray& name);
 int AddSorted(AgendaRows& rows, AgendaRow row);
 // Orders a book read from a file; rows of an equal name keep their order.
 void SortByName(AgendaRows& rows);
+// Adds many rows at once (an import): each lands where AddSorted would put it, after one sort instead of a search
+// and a move per row.
+void AddAll(AgendaRows& rows, AgendaRows added);
 // The (Name, Number) pairs the recipient field completes from, in book order. A row without sub-texts gives an
 // empty number.
 ContactList ContactsOf(const AgendaRows& rows);

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -39,7 +40,8 @@ QByteArray bookText(QString text) {
     return Cp1252::fromUnicode(text.trimmed());
 }
 
-// Keeps the digits and the signs of a number, without the blanks and marks that group them.
+// Keeps the digits and the signs of a number, without the blanks and marks that group them. A Spanish mobile
+// written with its country code keeps its nine digits, the form the recipient field completes and the log names.
 QByteArray bookNumber(QString text) {
     text = text.trimmed();
     if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
@@ -51,6 +53,9 @@ QByteArray bookNumber(QString text) {
             continue;
         out += c;
     }
+    static const QRegularExpression spanishMobile(QStringLiteral("^(?:\\+34|0034)(6[0-9]{8})$"));
+    if (const QRegularExpressionMatch m = spanishMobile.match(out); m.hasMatch())
+        out = m.captured(1);
     return Cp1252::fromUnicode(out);
 }
 
@@ -311,7 +316,85 @@ QList<QStringList> parseCsv(const QString& text, QChar separator) {
     return records;
 }
 
-int findColumn(const QStringList& header, std::initializer_list<const char*> names) {
+// The column names the usual programs write, plain; those this reader takes and those it leaves.
+const char* const kNameColumns[] = {
+    "nombre", "name", "full name", "display name", "nombre completo", "nombre y apellidos", "contacto", "contact"};
+const char* const kGivenColumns[] = {"first name", "given name", "nombre de pila"};
+const char* const kAdditionalColumns[] = {"middle name", "additional name", "segundo nombre"};
+const char* const kFamilyColumns[] = {"last name", "family name", "apellidos", "apellido", "surname"};
+// The mobile first, then the others.
+const char* const kPhoneColumns[] = {
+    "mobile phone",   "mobile",          "movil",          "telefono movil", "celular", "cell phone", "phone 1 - value",
+    "telefono",       "phone",           "primary phone",  "numero",         "number",  "tel",        "home phone",
+    "business phone", "phone 2 - value", "phone 3 - value"};
+const char* const kInfoColumns[] = {"inf. adicional", "informacion adicional", "informacion",  "notes", "note", "notas",
+                                    "nota",           "comentarios",           "observaciones"};
+const char* const kOtherColumns[] = {"title",
+                                     "suffix",
+                                     "nickname",
+                                     "apodo",
+                                     "yomi name",
+                                     "given name yomi",
+                                     "additional name yomi",
+                                     "family name yomi",
+                                     "name prefix",
+                                     "name suffix",
+                                     "initials",
+                                     "short name",
+                                     "maiden name",
+                                     "birthday",
+                                     "cumpleanos",
+                                     "fecha de nacimiento",
+                                     "gender",
+                                     "location",
+                                     "language",
+                                     "occupation",
+                                     "hobby",
+                                     "sensitivity",
+                                     "priority",
+                                     "subject",
+                                     "billing information",
+                                     "directory server",
+                                     "mileage",
+                                     "group membership",
+                                     "grupo",
+                                     "grupos",
+                                     "categories",
+                                     "categorias",
+                                     "email",
+                                     "e-mail",
+                                     "e-mail address",
+                                     "e-mail 2 address",
+                                     "e-mail 3 address",
+                                     "correo",
+                                     "correo electronico",
+                                     "direccion",
+                                     "address",
+                                     "home address",
+                                     "business address",
+                                     "company",
+                                     "empresa",
+                                     "organization",
+                                     "organizacion",
+                                     "department",
+                                     "departamento",
+                                     "job title",
+                                     "cargo",
+                                     "puesto",
+                                     "web page",
+                                     "website",
+                                     "sitio web",
+                                     "pagina web",
+                                     "fax",
+                                     "business fax",
+                                     "home fax",
+                                     "pager",
+                                     "other phone",
+                                     "telefono del trabajo",
+                                     "telefono particular",
+                                     "otro telefono"};
+
+template <size_t N> int findColumn(const QStringList& header, const char* const (&names)[N]) {
     for (const char* name : names) {
         const qsizetype at = header.indexOf(QString::fromUtf8(name));
         if (at >= 0)
@@ -320,7 +403,39 @@ int findColumn(const QStringList& header, std::initializer_list<const char*> nam
     return -1;
 }
 
-QString csvField(const QString& text) {
+template <size_t N> bool isOneOf(const QString& plainCell, const char* const (&names)[N]) {
+    return findColumn(QStringList{plainCell}, names) == 0;
+}
+
+bool knownColumn(const QString& plainCell) {
+    static const QRegularExpression numbered(
+        QStringLiteral("^(phone|e-mail|address|organization|website|relation|event|custom field|im|external id) "
+                       "[0-9]+ - [a-z ]+$"));
+    return plainCell.isEmpty() || numbered.match(plainCell).hasMatch() || isOneOf(plainCell, kNameColumns) ||
+           isOneOf(plainCell, kGivenColumns) || isOneOf(plainCell, kAdditionalColumns) ||
+           isOneOf(plainCell, kFamilyColumns) || isOneOf(plainCell, kPhoneColumns) ||
+           isOneOf(plainCell, kInfoColumns) || isOneOf(plainCell, kOtherColumns);
+}
+
+// A cell that begins like a formula is read by spreadsheets as one and run; the leading apostrophe makes it text.
+// A plain number ("+34600000001") stays a number.
+bool looksLikeFormula(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\+?[0-9]+$"));
+    if (text.isEmpty() || number.match(text).hasMatch())
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// The importer drops the mark again.
+QString withoutFormulaMark(const QString& cell) {
+    return cell.startsWith(QLatin1Char('\'')) && looksLikeFormula(cell.mid(1)) ? cell.mid(1) : cell;
+}
+
+QString csvField(QString text) {
+    if (looksLikeFormula(text))
+        text.prepend(QLatin1Char('\''));
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r')) && text.trimmed() == text)
         return text;
@@ -424,25 +539,29 @@ ContactImport ImportCsv(const QByteArray& bytes) {
     if (records.isEmpty())
         return result;
 
+    for (QStringList& record : records) {
+        for (QString& cell : record)
+            cell = withoutFormulaMark(cell);
+    }
     QStringList header;
     for (const QString& cell : records.first())
         header << plain(cell);
-    const int name = findColumn(header, {"nombre", "name", "full name", "display name", "nombre completo",
-                                         "nombre y apellidos", "contacto", "contact"});
-    const int given = findColumn(header, {"first name", "given name", "nombre de pila"});
-    const int additional = findColumn(header, {"middle name", "additional name", "segundo nombre"});
-    const int family = findColumn(header, {"last name", "family name", "apellidos", "apellido", "surname"});
+    const int name = findColumn(header, kNameColumns);
+    const int given = findColumn(header, kGivenColumns);
+    const int additional = findColumn(header, kAdditionalColumns);
+    const int family = findColumn(header, kFamilyColumns);
     QList<int> phones; // the mobile first, then the others
-    for (const char* n : {"mobile phone", "mobile", "movil", "telefono movil", "celular", "cell phone",
-                          "phone 1 - value", "telefono", "phone", "primary phone", "numero", "number", "tel",
-                          "home phone", "business phone", "phone 2 - value", "phone 3 - value"}) {
-        const int at = findColumn(header, {n});
+    for (const char* n : kPhoneColumns) {
+        const qsizetype at = header.indexOf(QString::fromUtf8(n));
         if (at >= 0)
-            phones << at;
+            phones << int(at);
     }
-    const int info = findColumn(header, {"inf. adicional", "informacion adicional", "informacion", "notes", "note",
-                                         "notas", "nota", "comentarios", "observaciones"});
-    const bool hasHeader = name >= 0 || given >= 0 || family >= 0 || !phones.isEmpty() || info >= 0;
+    const int info = findColumn(header, kInfoColumns);
+    // A first record of data may hold a header word ("nota"): the line is a header only when every cell is a known
+    // column name.
+    const bool hasHeader =
+        (name >= 0 || given >= 0 || family >= 0 || !phones.isEmpty() || info >= 0) &&
+        std::all_of(header.cbegin(), header.cend(), [](const QString& cell) { return knownColumn(cell); });
     if (hasHeader)
         records.removeFirst();
 

@@ -76,17 +76,17 @@ private Q_SLOTS:
         QTest::newRow("N only, put together")
             << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Ruiz;Ana;María;Dra.;\nTEL:6\nEND:VCARD\n")
             << AgendaRows{contact("Dra. Ana María Ruiz", "6")} << 0;
-        QTest::newRow("the mobile number first, blanks and dashes dropped")
+        QTest::newRow("the mobile number first, blanks, dashes and the country code dropped")
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Casa\r\nTEL;TYPE=HOME:91 555 12 34\r\n"
                           "TEL;TYPE=\"voice,cell\":+34 612-34-56.78\r\nEND:VCARD\r\n")
-            << AgendaRows{contact("Casa", "+34612345678")} << 0;
+            << AgendaRows{contact("Casa", "612345678")} << 0;
         QTest::newRow("preferred over the first") << QByteArray("BEGIN:VCARD\r\nFN:X\r\nTEL;TYPE=WORK:1\r\n"
                                                                 "TEL;TYPE=HOME,PREF:2\r\nEND:VCARD\r\n")
                                                   << AgendaRows{contact("X", "2")} << 0;
         QTest::newRow("vCard 4 telephone address")
             << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Y\r\nTEL;VALUE=uri;TYPE=cell:tel:+34-600-000-000\r\n"
                           "END:VCARD\r\n")
-            << AgendaRows{contact("Y", "+34600000000")} << 0;
+            << AgendaRows{contact("Y", "600000000")} << 0;
         QTest::newRow("folded line, grouped property, lower case")
             << QByteArray("begin:vcard\r\nversion:3.0\r\nfn:Alba\r\n  Luz\r\nitem1.TEL:612\r\nEND:VCARD\r\n")
             << AgendaRows{contact("Alba Luz", "612")} << 0;
@@ -126,6 +126,27 @@ private Q_SLOTS:
                                              "Solo,,\r\n"));
     }
 
+    // A text cell that a spreadsheet would run as a formula is written as text; numbers stay numbers.
+    void csvExportKeepsFormulasFromRunning() {
+        const AgendaRows rows{contact("=cmd|' /C calc'!A0", "+34600000001", "+SUM(1+1)"),
+                              contact("-2+3", "612345678", "@SUM(1)"),
+                              contact("=HYPERLINK(\"http://x\",\"y\")", "-1", "\tnota"), contact("Ana", "+", "a=b")};
+        QCOMPARE(ExportCsv(rows), QByteArray("\xEF\xBB\xBFNombre,Tel\xC3\xA9"
+                                             "fono,Inf. Adicional\r\n"
+                                             "'=cmd|' /C calc'!A0,+34600000001,'+SUM(1+1)\r\n"
+                                             "'-2+3,612345678,'@SUM(1)\r\n"
+                                             "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'-1,'\tnota\r\n"
+                                             "Ana,'+,a=b\r\n"));
+        // The importer drops the mark; an apostrophe before anything else is the contact's own.
+        AgendaRows back = rows;
+        back.append(contact("'Tito", "699"));
+        AgendaRows expected = back;
+        // As the importer keeps any number and text: a Spanish mobile's nine digits, no dashes, no outer blanks.
+        expected[0] = contact("=cmd|' /C calc'!A0", "600000001", "+SUM(1+1)");
+        expected[2] = contact("=HYPERLINK(\"http://x\",\"y\")", "1", "nota");
+        QCOMPARE(ImportCsv(ExportCsv(back)).rows, expected);
+    }
+
     void csvImport_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<AgendaRows>("rows");
@@ -150,6 +171,23 @@ private Q_SLOTS:
                                                                          "fono\r\nAna,\r\nBeto,699\r\n,\r\n\r\n")
                                                            << AgendaRows{contact("Beto", "699")} << 2;
         QTest::newRow("empty file") << QByteArray() << AgendaRows() << 0;
+        // A first line is a header only when every cell is a column name.
+        QTest::newRow("no header, a header word in the first record")
+            << QByteArray("Nota,612345678,casa\nBeto,699999999,nombre\n")
+            << AgendaRows{contact("Nota", "612345678", "casa"), contact("Beto", "699999999", "nombre")} << 0;
+        QTest::newRow("a header with columns this reader leaves")
+            << QByteArray("Name,Given Name,Birthday,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value\r\n"
+                          "Ana Ruiz,Ana,,* Home,ana@example.org,Mobile,+34 612 34 56 78\r\n")
+            << AgendaRows{contact("Ana Ruiz", "612345678")} << 0;
+        // Numbers as the recipient field completes them: a Spanish mobile keeps its nine digits.
+        QTest::newRow("numbers") << QByteArray(
+                                        "Nombre,Tel\xC3\xA9"
+                                        "fono\r\nA,+34 612 345 678\r\nB,0034-612.345.679\r\nC,(+34) 912 345 678\r\n"
+                                        "D,+33 6 12 34 56 78\r\nE,+34 612 345 67\r\nF,612 34 56 78\r\n")
+                                 << AgendaRows{contact("A", "612345678"),    contact("B", "612345679"),
+                                               contact("C", "+34912345678"), contact("D", "+33612345678"),
+                                               contact("E", "+3461234567"),  contact("F", "612345678")}
+                                 << 0;
     }
 
     void csvImport() {
@@ -170,7 +208,7 @@ private Q_SLOTS:
 
     void roundTripThroughFiles() {
         QFETCH(QString, name);
-        const AgendaRows rows{contact("Ana; Ruiz, \\ la \"prima\"", "+34612345678", "€ y ñ"), contact("", "6"),
+        const AgendaRows rows{contact("Ana; Ruiz, \\ la \"prima\"", "+33612345678", "€ y ñ"), contact("", "6"),
                               contact("Beto", "699", "")};
         TempDataDir dir;
         QVERIFY(ExportContacts(dir.file(name), rows));

@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(rig.rows(), (AgendaRows{contact("Ana", "612345678", "prima"), contact("Marta", "600")}));
         QCOMPARE(rig.list()->model()->rowCount(), 2);
         QCOMPARE(Dialogs::shown().last().text,
-                 QStringLiteral("Se han añadido 1 contactos. 1 no tenían número de teléfono."));
+                 QStringLiteral("Se ha añadido 1 contacto. 1 contacto no tenía número de teléfono."));
 
         const QString csv = rig.dir.file(QStringLiteral("para-otro.csv"));
         Dialogs::setNextAnswer(csv);

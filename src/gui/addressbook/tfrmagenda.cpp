@@ -203,12 +203,15 @@ void TFrmAgenda::BtnImportarAgClick() {
                          QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
         return;
     }
-    for (AgendaRow& row : imported.rows)
-        Agenda::AddSorted(m_engine.profile.agenda, std::move(row));
+    const qsizetype added = imported.rows.size();
+    Agenda::AddAll(m_engine.profile.agenda, std::move(imported.rows));
     m_model->reload();
     LstAgClick();
-    QString text = QStringLiteral("Se han añadido %1 contactos.").arg(imported.rows.size());
-    if (imported.skipped > 0)
+    QString text = added == 1 ? QStringLiteral("Se ha añadido 1 contacto.")
+                              : QStringLiteral("Se han añadido %1 contactos.").arg(added);
+    if (imported.skipped == 1)
+        text += QStringLiteral(" 1 contacto no tenía número de teléfono.");
+    else if (imported.skipped > 1)
         text += QStringLiteral(" %1 no tenían número de teléfono.").arg(imported.skipped);
     Dialogs::message(dialogParent(), text, QStringLiteral("Tarvelo"), Dialogs::Icon::Information);
 }
