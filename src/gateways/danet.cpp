@@ -75,10 +75,9 @@ void DanetGateway::DesconectaDanet(SendContext& c) {
     default: {
         remaining = TextBetween("Te quedan <font size=\"4\"><strong>", "<", answer).trimmed();
         bool ok = false;
-        const int n = remaining.toInt(&ok, 10);
+        remaining.toInt(&ok, 10);
         if (ok) {
-            remaining = QByteArray::number(n);
-            remainingText = "Te quedan " + remaining + " SMS en Danet";
+            remainingText = "Te quedan " + remaining + " SMS en Danet"; // the figure as the page gives it
         } else {
             remainingText = "Error al obtener SMS restantes. Consulta la web de Danet";
         }

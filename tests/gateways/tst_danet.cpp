@@ -105,6 +105,10 @@ private Q_SLOTS:
         QTest::newRow("points, blanks around")
             << true << QList<QByteArray>{kLogin, smsPage(" 8 ")} << QByteArray("Te quedan 8 SMS en Danet")
             << QByteArray("Te quedan 8 SMS en Danet") << info << 0 << 0;
+        // The figure as the page gives it, not read again as a number.
+        QTest::newRow("points, leading zero")
+            << true << QList<QByteArray>{kLogin, smsPage(" 08 ")} << QByteArray("Te quedan 08 SMS en Danet")
+            << QByteArray("Te quedan 08 SMS en Danet") << info << 0 << 0;
         QTest::newRow("points, none left")
             << true << QList<QByteArray>{kLogin, smsPage("0")} << QByteArray("Te quedan 0 SMS en Danet")
             << QByteArray("Te quedan 0 SMS en Danet") << info << 0 << 0;
