@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImageReader>
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 
@@ -16,8 +18,15 @@
 
 namespace {
 
-// Larger pictures are not codes; refusing them keeps a hostile answer from taking the memory.
+// Larger pictures are not codes; refusing them keeps a hostile answer from taking the memory and the time.
 constexpr int kMaxSide = 4096;
+constexpr qint64 kMaxPixels = 1024 * 1024;
+// A progressive JPEG has about ten scans; every scan walks the whole picture again.
+constexpr int kMaxScans = 100;
+
+bool withinBudget(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
 
 struct JpegErrors {
     jpeg_error_mgr base;
@@ -29,6 +38,12 @@ struct JpegErrors {
 }
 
 void jpegQuiet(j_common_ptr) {} // a truncated picture still shows what arrived; nothing goes to the terminal
+
+// Called all along the decoding: a picture made of endless scans is given up.
+void jpegProgress(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        jpegFailed(info);
+}
 
 // Only plain data lives in this frame, so the jump out of libjpeg skips no destructor; the picture belongs to the
 // caller.
@@ -43,9 +58,11 @@ bool decodeJpegInto(const unsigned char* data, unsigned long size, QImage* out) 
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
+    info.progress = &progress;
     jpeg_mem_src(&info, data, size);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width > JDIMENSION(kMaxSide) ||
-        info.image_height > JDIMENSION(kMaxSide)) {
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !withinBudget(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -69,13 +86,151 @@ bool decodeJpegInto(const unsigned char* data, unsigned long size, QImage* out) 
     return true;
 }
 
+// The GIF up to the end of its first picture, checked: the picture must lie within the screen, the screen within
+// the pixel budget, and its compressed data is cut where it has given every pixel. A hostile stream whose codes
+// go on unfolding long after the picture is full would otherwise keep the decoder busy for minutes. Empty when
+// the bytes are no such GIF.
+class GifFirstFrame {
+public:
+    explicit GifFirstFrame(const QByteArray& bytes) : m_in(bytes) {}
+
+    QByteArray take() {
+        if (!m_in.startsWith("GIF87a") && !m_in.startsWith("GIF89a"))
+            return {};
+        m_at = 6;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        int flags = 0;
+        if (!word(screenWidth) || !word(screenHeight) || !byte(flags) || !skip(2) ||
+            !withinBudget(screenWidth, screenHeight) || ((flags & 0x80) && !skip(3 << ((flags & 7) + 1))))
+            return {};
+        for (;;) {
+            int kind = 0;
+            if (!byte(kind))
+                return {};
+            if (kind == 0x21) { // an extension: its label, then sub-blocks
+                if (!skip(1) || !skipSubBlocks())
+                    return {};
+            } else if (kind == 0x2C) {
+                return image(screenWidth, screenHeight);
+            } else {
+                return {}; // the trailer before any picture, or no GIF
+            }
+        }
+    }
+
+private:
+    QByteArray image(int screenWidth, int screenHeight) {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int flags = 0;
+        int minimum = 0;
+        if (!word(left) || !word(top) || !word(width) || !word(height) || !byte(flags) ||
+            ((flags & 0x80) && !skip(3 << ((flags & 7) + 1))) || !byte(minimum))
+            return {};
+        if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight || minimum < 1 ||
+            minimum > 11)
+            return {};
+        QByteArray out = m_in.left(m_at);
+        const QByteArray data = unfoldedData(qint64(width) * height, minimum);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            out += char(block.size());
+            out += block;
+        }
+        return out + '\0' + ';';
+    }
+
+    // The data sub-blocks joined, up to the byte that holds the code which gives the last pixel.
+    QByteArray unfoldedData(qint64 pixels, int minimum) {
+        QByteArray data;
+        int length = 0;
+        while (byte(length) && length > 0) {
+            const QByteArray block = m_in.mid(m_at, length);
+            m_at += block.size();
+            data += block;
+            if (block.size() < length)
+                break;
+        }
+        const int clear = 1 << minimum;
+        std::array<quint16, 4096> lengths{};
+        std::fill(lengths.begin(), lengths.begin() + clear, quint16(1));
+        int next = clear + 2;
+        int size = minimum + 1;
+        int previous = -1;
+        qint64 given = 0;
+        qint64 bit = 0;
+        const qint64 bits = qint64(data.size()) * 8;
+        while (bit + size <= bits) {
+            int code = 0;
+            for (int i = 0; i < size; ++i, ++bit)
+                code |= ((quint8(data.at(qsizetype(bit >> 3))) >> (bit & 7)) & 1) << i;
+            if (code == clear) {
+                next = clear + 2;
+                size = minimum + 1;
+                previous = -1;
+                continue;
+            }
+            if (code == clear + 1 || code > next || (code == next && previous < 0))
+                break; // the end, or codes no decoder can follow
+            given += code < next ? lengths[size_t(code)] : lengths[size_t(previous)] + 1;
+            if (previous >= 0 && next < 4096) {
+                lengths[size_t(next)] = quint16(qMin(lengths[size_t(previous)] + 1, 4096));
+                if (++next == (1 << size) && size < 12)
+                    ++size;
+            }
+            previous = code;
+            if (given >= pixels)
+                break;
+        }
+        return data.left(qsizetype((bit + 7) / 8));
+    }
+
+    bool byte(int& value) {
+        if (m_at >= m_in.size())
+            return false;
+        value = quint8(m_in.at(m_at++));
+        return true;
+    }
+    bool word(int& value) {
+        int low = 0;
+        int high = 0;
+        if (!byte(low) || !byte(high))
+            return false;
+        value = low | (high << 8);
+        return true;
+    }
+    bool skip(qsizetype n) {
+        if (m_in.size() - m_at < n)
+            return false;
+        m_at += n;
+        return true;
+    }
+    bool skipSubBlocks() {
+        int length = 0;
+        while (byte(length) && length > 0) {
+            if (!skip(length))
+                return false;
+        }
+        return m_at <= m_in.size() && length == 0;
+    }
+
+    const QByteArray& m_in;
+    qsizetype m_at = 0;
+};
+
 QImage decodeGif(const QByteArray& bytes) {
+    const QByteArray checked = GifFirstFrame(bytes).take();
+    if (checked.isEmpty())
+        return {};
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(checked);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "GIF");
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (!size.isValid() || !withinBudget(size.width(), size.height()))
         return {};
     return reader.read();
 }

@@ -40,6 +40,85 @@ bool samePixels(const QImage& decoded, const CodePicture& drawn) {
     return true;
 }
 
+// ---- Hostile pictures, made by hand ------------------------------------------------------------------------------
+
+void appendWord(QByteArray& out, int value) {
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+// A GIF whose picture sits in a screen of its own size or not, and whose codes unfold as long as they can: every code
+// names the entry it is about to make, so each gives one pixel more than the last, and once the table is full the
+// longest entry is repeated. `codes` codes; a decoder that follows them all writes billions of pixels.
+QByteArray unfoldingGif(int screenWidth, int screenHeight, int width, int height, int codes) {
+    QByteArray gif = "GIF89a";
+    appendWord(gif, screenWidth);
+    appendWord(gif, screenHeight);
+    gif += QByteArray("\x80\x00\x00", 3); // a global table of two colours
+    gif += QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif += ',';
+    appendWord(gif, 0);
+    appendWord(gif, 0);
+    appendWord(gif, width);
+    appendWord(gif, height);
+    gif += '\0';
+    const int minimum = 2;
+    gif += char(minimum);
+    QByteArray data;
+    quint32 buffer = 0;
+    int filled = 0;
+    const auto put = [&](int code, int size) {
+        buffer |= quint32(code) << filled;
+        filled += size;
+        while (filled >= 8) {
+            data += char(buffer & 0xFF);
+            buffer >>= 8;
+            filled -= 8;
+        }
+    };
+    int size = minimum + 1;
+    int next = (1 << minimum) + 2;
+    put(1 << minimum, size); // clear
+    put(1, size);            // a first pixel
+    for (int i = 0; i < codes; ++i) {
+        if (next < 4096) {
+            put(next, size);
+            if (++next == (1 << size) && size < 12)
+                ++size;
+        } else {
+            put(4095, 12);
+        }
+    }
+    put((1 << minimum) + 1, size); // the end
+    if (filled > 0)
+        data += char(buffer & 0xFF);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    return gif + '\0' + ';';
+}
+
+// A progressive JPEG of one grey component made of `scans` scans of the DC coefficients that carry no data: each
+// makes the decoder walk the whole picture again.
+QByteArray endlessScansJpeg(int width, int height, int scans) {
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += QByteArray("\xFF\xDB\x00\x43\x00", 5) + QByteArray(64, '\x01'); // a table of ones
+    jpeg += QByteArray("\xFF\xC2\x00\x0B\x08", 5);                          // progressive, 8 bits
+    jpeg += char(height >> 8);
+    jpeg += char(height & 0xFF);
+    jpeg += char(width >> 8);
+    jpeg += char(width & 0xFF);
+    jpeg += QByteArray("\x01\x01\x11\x00", 4); // one component
+    // A DC table with the one code "0" for a difference of 0.
+    jpeg += QByteArray("\xFF\xC4\x00\x14\x00\x01", 6) + QByteArray(15, '\0') + QByteArray(1, '\0');
+    const QByteArray scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+    for (int i = 0; i < scans; ++i)
+        jpeg += scan;
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -142,6 +221,37 @@ private Q_SLOTS:
         QCOMPARE(SavePictureCode(pictureAnswer("text/html", body), PictureKind(kind), dir.path()),
                  PictureStatus::NotAPicture);
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("codigo.bmp"))));
+    }
+
+    // Whatever the bytes, a picture is decoded or refused at once: a picture larger than its screen or than any
+    // code, compressed data that goes on unfolding after the picture is full, a JPEG of endless scans.
+    void hostileShapes_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QSize>("size"); // invalid: refused
+        const int g = int(PictureKind::Gif);
+        const int j = int(PictureKind::Jpeg);
+        QTest::newRow("GIF picture far larger than its screen")
+            << unfoldingGif(100, 100, 60000, 60000, 1600000) << g << QSize();
+        QTest::newRow("GIF picture past the screen's edge") << unfoldingGif(100, 100, 101, 100, 100) << g << QSize();
+        QTest::newRow("GIF screen over the pixel budget")
+            << unfoldingGif(4096, 4096, 4096, 4096, 1600000) << g << QSize();
+        QTest::newRow("GIF whose codes unfold long after the picture is full")
+            << unfoldingGif(100, 100, 100, 100, 1600000) << g << QSize(100, 100);
+        QTest::newRow("progressive JPEG of 4096 x 4096 in 30000 empty scans")
+            << endlessScansJpeg(4096, 4096, 30000) << j << QSize();
+        QTest::newRow("progressive JPEG of 1024 x 1024 in 30000 empty scans")
+            << endlessScansJpeg(1024, 1024, 30000) << j << QSize();
+        QTest::newRow("progressive JPEG in 10 scans") << endlessScansJpeg(160, 48, 10) << j << QSize(160, 48);
+    }
+
+    void hostileShapes() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        QFETCH(QSize, size);
+        const QImage picture = DecodePicture(body, PictureKind(kind));
+        QCOMPARE(picture.size(), size.isValid() ? size : QSize(0, 0));
+        QCOMPARE(picture.isNull(), !size.isValid());
     }
 
     // Each picture replaces the file, as a real BMP.
