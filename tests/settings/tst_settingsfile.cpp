@@ -11,6 +11,7 @@
 #include "settings/settingsfile.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -898,18 +899,16 @@ NoEnviados= 0
     }
 
     // Write-only: the writer could replace it, so only the unchanged-defaults rule keeps it. Root reads anything,
-    // so this runs only for other users.
+    // so as root this runs as an ordinary user.
     void unreadableFileByPermissions() {
+        if (RanAsOrdinaryUser())
+            return;
         TempDataDir dir;
         const QByteArray content("[Usuario]\r\nTray=false\r\n");
         const QString path = dir.file(QStringLiteral("config.ini"));
         QVERIFY(writeFile(path, content));
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-        {
-            QFile probe(path);
-            if (probe.open(QIODevice::ReadOnly))
-                QSKIP("permissions do not stop this user from reading");
-        }
+        QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
         Rig r;
         r.start(dir);
         QVERIFY(r.read.fileUnreadable);
