@@ -41,7 +41,7 @@ check_options_documented() {
     options=$("$cli" --help | grep -oE '^ +--[a-z]+' | tr -d ' ' | sort -u)
     [ -n "$options" ] || fail "tarvelo-cli --help lists no options"
     local text
-    text=$(MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null)
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null)
     for option in $options; do
         grep -qF -- "$option" <<<"$text" || fail "$option is not in $(basename "$page")"
         case $option in
@@ -84,7 +84,8 @@ check_files() {
 
     local page warnings
     for page in "$root"/share/man/man1/*.1.gz; do
-        warnings=$(MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
+        # C.UTF-8 exists everywhere: a locale missing from the machine would warn too.
+        warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) ||
             fail "man cannot render $(basename "$page")"
         [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
     done
