@@ -13,6 +13,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    // The desktop shows the window with the menu entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false); // the window may live on as the tray icon
     InstallQtTranslations(app);
     const StartMode mode = ParseStartMode(QCoreApplication::arguments());

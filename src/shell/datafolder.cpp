@@ -1,5 +1,7 @@
 #include "datafolder.h"
 
+#include "installation.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,7 +19,8 @@ QString ResolveDataFolder(const QProcessEnvironment& env, const QString& executa
     QString dir = env.value(QStringLiteral("TARVELO_DIR"));
     if (dir.isEmpty()) {
         const QFileInfo exe(executableDir);
-        if (!executableDir.isEmpty() && exe.isDir() && exe.isWritable()) {
+        // An installed program never writes beside itself, not even as root, who could.
+        if (!executableDir.isEmpty() && !IsInstalled(executableDir) && exe.isDir() && exe.isWritable()) {
             dir = executableDir;
         } else {
             QString base = env.value(QStringLiteral("XDG_DATA_HOME"));

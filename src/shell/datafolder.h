@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// Where the program keeps its files: TARVELO_DIR when set; otherwise the executable's folder when it is
-// writable; otherwise $XDG_DATA_HOME/tarvelo (or ~/.local/share/tarvelo). The folder is created when missing.
+// Where the program keeps its files: TARVELO_DIR when set; otherwise the executable's folder when the program runs
+// where it was built and the folder is writable; otherwise (installed, see IsInstalled, or not writable)
+// $XDG_DATA_HOME/tarvelo (or ~/.local/share/tarvelo). The folder is created when missing.
 QString ResolveDataFolder(const QProcessEnvironment& env, const QString& executableDir);
 
 // Why the folder cannot hold the program's files ("... es un archivo, no una carpeta"), as one message naming the

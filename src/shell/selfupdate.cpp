@@ -15,6 +15,8 @@ namespace {
 
 const QByteArray kBetaPath = "/tarvelo/beta.exe";
 const char kAdvice[] = ". Accede al foro del programa y bájate la última versión manualmente";
+const char kPackaged[] =
+    "Tarvelo se instaló con un paquete: las actualizaciones llegan por el gestor de paquetes del sistema.";
 
 QByteArray refusal(const char* what) {
     return W(what) + W(kAdvice);
@@ -128,6 +130,10 @@ void SelfUpdate::BetaDownload() {
 }
 
 void SelfUpdate::startDownload(const Download& d) {
+    if (installedByPackage) {
+        m_engine.frontend().messageBox(W(kPackaged), "Tarvelo", Frontend::Icon::Information);
+        return;
+    }
     // A page without a usable address would send a request that cannot be right.
     if (d.host.isEmpty() || d.path.isEmpty()) {
         refuse(refusal("La dirección de descarga no es válida"));
@@ -242,10 +248,16 @@ void SelfUpdate::answerVersionPage() {
         stopWith(W("Tienes la última versión."), Result::UpToDate);
         return;
     }
-    m_offer = W("¿Desea descargar la versión con fecha de: ") +
-              RemoteVersionDate.toString(QStringLiteral("dd/MM/yy")).toLatin1() + "?\r\n" + W("Tamaño: ") +
+    const QByteArray shownDate = RemoteVersionDate.toString(QStringLiteral("dd/MM/yy")).toLatin1();
+    const QByteArray caption = W("Hay una versión más moderna");
+    m_offer = W("¿Desea descargar la versión con fecha de: ") + shownDate + "?\r\n" + W("Tamaño: ") +
               QByteArray::number(UpdateSizeKB) + " KB\r\n\r\nNovedades:\r\n" + notes;
-    if (m_engine.frontend().askYesNo(m_offer, W("Hay una versión más moderna"), Frontend::Icon::Question)) {
+    if (installedByPackage) {
+        // Nothing to offer for download: the release is told of, and where it will come from.
+        m_engine.frontend().messageBox(W("Hay una versión con fecha de: ") + shownDate + "\r\n\r\nNovedades:\r\n" +
+                                           notes + "\r\n\r\n" + W(kPackaged),
+                                       caption, Frontend::Icon::Information);
+    } else if (m_engine.frontend().askYesNo(m_offer, caption, Frontend::Icon::Question)) {
         startDownload(m_checked);
         return;
     }

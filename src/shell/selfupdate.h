@@ -42,6 +42,9 @@ public:
     QDate RemoteVersionDate;
     int RemoteBuild = 0;
     bool DownloadWritten = false; // a downloaded, verified executable was written in this run
+    // The program file belongs to a package: a newer release is told of, never downloaded, since the package
+    // manager replaces the program.
+    bool installedByPackage = false;
 
     // The end of the run starts the downloaded copy only after a completed, verified download.
     bool handOverPending() const { return UpdateMode && DownloadWritten; }

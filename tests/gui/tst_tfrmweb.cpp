@@ -402,6 +402,29 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(&w, "BotonEnviar")->isEnabled());
     }
 
+    // A minimal installation has the plugin but not the web engine: the message names the package to install.
+    void failureText_data() {
+        QTest::addColumn<QString>("loaderError");
+        QTest::addColumn<QString>("text");
+        const QString path = QStringLiteral("/usr/lib/tarvelo/libtarvelo_browser.so");
+        QTest::newRow("web engine missing")
+            << QStringLiteral("Cannot load library %1: (libQt6WebEngineWidgets.so.6: cannot open shared object file: "
+                              "No such file or directory)")
+                   .arg(path)
+            << QStringLiteral("falta Qt WebEngine, el motor web que necesita (instala el paquete "
+                              "libqt6webenginewidgets6)");
+        QTest::newRow("plugin missing")
+            << QStringLiteral("The file '%1' doesn't exist.").arg(path)
+            << QStringLiteral("no se pudo cargar %1 (The file '%1' doesn't exist.)").arg(path);
+    }
+
+    void failureText() {
+        QFETCH(QString, loaderError);
+        QFETCH(QString, text);
+        QCOMPARE(BrowserLoader::failureText(QStringLiteral("/usr/lib/tarvelo/libtarvelo_browser.so"), loaderError),
+                 text);
+    }
+
     // The web engine ends the whole program when root runs it with its sandbox; the window says so instead.
     void sandboxRefusesRoot_data() {
         QTest::addColumn<bool>("root");

@@ -30,6 +30,8 @@ const QByteArray kCorrupt = W("El fichero descargado parece corrupto") + kAdvice
 const QByteArray kUnsigned = W("El fichero descargado no está firmado. No se ha instalado nada") + kAdvice;
 const QByteArray kBadSignature = W("La firma del fichero descargado no es válida. No se ha instalado nada") + kAdvice;
 const QByteArray kNotDownloaded = W("No se ha podido descargar la nueva versión") + kAdvice;
+const QByteArray kPackaged =
+    W("Tarvelo se instaló con un paquete: las actualizaciones llegan por el gestor de paquetes del sistema.");
 // Another Ed25519 key: what a forger holds.
 const QByteArray kForgerKey = "nWGxne/9WmC6hEr0kuwsxERJxWl7MmkZcDusAxyuf2A=";
 
@@ -854,6 +856,51 @@ private Q_SLOTS:
         QVERIFY(!rig.update.handOverPending());
         QVERIFY(!QFile::exists(rig.update.target()));
         QVERIFY(filesIn(rig.dir.path()).isEmpty());
+    }
+
+    // ---- Installed by a package ----------------------------------------------------------------------------------
+
+    // The package manager owns the program file: the check tells of the release, and no way in downloads it.
+    void packagedProgramIsToldOfANewerRelease() {
+        UpdateRig rig;
+        rig.update.installedByPackage = true;
+        Page page = offering(program(2048));
+        page.version = "05/03/2007";
+        page.notes = W("Nuevo servidor.");
+        rig.check(page.answer(), true); // a "yes" would download, but nothing is asked
+        QVERIFY(rig.fe.questions.isEmpty());
+        QCOMPARE(rig.fe.boxes.size(), 1);
+        const ScriptedFrontend::Box box = rig.fe.boxes.first();
+        QCOMPARE(box.caption, W("Hay una versión más moderna"));
+        QCOMPARE(box.text,
+                 W("Hay una versión con fecha de: 05/03/07\r\n\r\nNovedades:\r\nNuevo servidor.\r\n\r\n") + kPackaged);
+        QCOMPARE(box.icon, Frontend::Icon::Information);
+        QCOMPARE(rig.update.result(), SelfUpdate::Result::Declined);
+        QVERIFY(!rig.update.UpdateMode);
+        QVERIFY(rig.engine.view.enviarEnabled);
+
+        rig.update.ForcedDownload();
+        rig.update.BetaDownload();
+        QCOMPARE(rig.exchanges(), 1);
+        QCOMPARE(rig.fe.boxes.size(), 3);
+        QCOMPARE(rig.fe.boxes.at(1).text, kPackaged);
+        QCOMPARE(rig.fe.boxes.at(2).text, kPackaged);
+        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(!rig.update.handOverPending());
+        QCOMPARE(rig.terminated, 0);
+        QVERIFY(filesIn(rig.dir.path()).isEmpty());
+    }
+
+    void packagedProgramUpToDateStaysQuiet() {
+        UpdateRig rig;
+        rig.update.installedByPackage = true;
+        Page page;
+        page.version = SmsEngine::VersionDate;
+        page.build = "0";
+        rig.check(page.answer());
+        QVERIFY(rig.fe.boxes.isEmpty());
+        QCOMPARE(rig.engine.view.status, W("Tienes la última versión."));
+        QCOMPARE(rig.update.result(), SelfUpdate::Result::UpToDate);
     }
 
     // ---- Helpers --------------------------------------------------------------------------------------------------

@@ -47,6 +47,13 @@ bool BrowserLoader::sandboxRefusesRoot(bool root, const QProcessEnvironment& env
            !arguments.contains(noSandbox);
 }
 
+QString BrowserLoader::failureText(const QString& path, const QString& loaderError) {
+    if (loaderError.contains(QLatin1String("libQt6WebEngine")))
+        return QStringLiteral("falta Qt WebEngine, el motor web que necesita (instala el paquete "
+                              "libqt6webenginewidgets6)");
+    return QStringLiteral("no se pudo cargar %1 (%2)").arg(QDir::toNativeSeparators(path), loaderError);
+}
+
 BrowserPlugin* BrowserLoader::load(const QString& folder, QString* error) {
     if (sandboxRefusesRoot(::geteuid() == 0, QProcessEnvironment::systemEnvironment(), QCoreApplication::arguments())) {
         if (error)
@@ -64,8 +71,7 @@ BrowserPlugin* BrowserLoader::load(const QString& folder, QString* error) {
         return plugin;
     if (error) {
         *error = instance ? QStringLiteral("%1 no es la ventana del navegador").arg(QDir::toNativeSeparators(path))
-                          : QStringLiteral("no se pudo cargar %1 (%2)")
-                                .arg(QDir::toNativeSeparators(path), loader->errorString());
+                          : failureText(path, loader->errorString());
     }
     delete loader;
     return nullptr;

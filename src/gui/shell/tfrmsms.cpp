@@ -19,6 +19,7 @@
 #include "gui/sendlog/tfrmlog.h"
 #include "gui/settings/tfrmconfiguracion.h"
 #include "settings/inifile.h"
+#include "shell/installation.h"
 #include "shell/updatehandover.h"
 #include "soundplugin.h"
 #include "tfrmdebug.h"
@@ -157,6 +158,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
         m_quitting = true;
         close();
     };
+    m_selfUpdate.installedByPackage = InstalledByPackage(QCoreApplication::applicationDirPath());
     connect(ui->CargarSkin1, &QAction::triggered, this, &TFrmSms::CargarSkin1Click);
     connect(ui->CargarSkinpordefecto1, &QAction::triggered, this, [this] {
         m_engine.options.Skin.clear();
@@ -720,7 +722,8 @@ void TFrmSms::showBrowser(const QByteArray&) {
     // The web engine is loaded the first time a browser-driven send needs it, never at start-up.
     if (!m_browser) {
         QString error;
-        const QString folder = browserPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : browserPluginDir;
+        const QString folder =
+            browserPluginDir.isEmpty() ? PluginFolder(QCoreApplication::applicationDirPath()) : browserPluginDir;
         BrowserPlugin* plugin = BrowserLoader::load(folder, &error);
         if (!plugin) {
             messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: %1.").arg(error)), "Tarvelo",
@@ -762,7 +765,8 @@ void TFrmSms::playSound(const QString& path) {
     // for a file that cannot be played.
     if (!m_sound && !m_soundTried) {
         m_soundTried = true;
-        const QString folder = soundPluginDir.isEmpty() ? QCoreApplication::applicationDirPath() : soundPluginDir;
+        const QString folder =
+            soundPluginDir.isEmpty() ? PluginFolder(QCoreApplication::applicationDirPath()) : soundPluginDir;
         auto* loader = new QPluginLoader(QDir(folder).absoluteFilePath(QStringLiteral(TARVELO_SOUND_PLUGIN)), this);
         m_sound = qobject_cast<SoundPlugin*>(loader->instance());
     }
