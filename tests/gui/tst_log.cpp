@@ -299,7 +299,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::shown().first().kind, QStringLiteral("save"));
         QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Archivos HTML (*.html)"));
         const QByteArray html = readFile(path);
-        QVERIFY(html.startsWith("<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
+        QVERIFY(html.startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+                                "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
         QVERIFY(html.contains("<td nowrap>617000000 (Casa)</td>\r\n<td nowrap>02/01/2007</td>\r\n"
                               "<td nowrap>09:05:03</td>\r\n"));
 

@@ -659,7 +659,8 @@ private Q_SLOTS:
         r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), html});
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
         const QByteArray page = readFile(html);
-        QVERIFY(page.startsWith("<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
+        QVERIFY(page.startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+                                "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
         QVERIFY(page.contains("<td nowrap>Hola, qu\xE9 tal</td>\r\n"));
 
         r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), rig.dir.file(QStringLiteral("a.txt"))});
