@@ -38,6 +38,13 @@ AgendaRow contact(const char* name, const char* number, const char* info = "") {
     return Agenda::MakeRow(W(name), W(number), W(info));
 }
 
+QList<int> columnWidths(const QTableView* list) {
+    QList<int> widths;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        widths << list->horizontalHeader()->sectionSize(c);
+    return widths;
+}
+
 QStringList names(const AgendaRows& rows) {
     QStringList out;
     for (const AgendaRow& r : rows)
@@ -266,6 +273,60 @@ private Q_SLOTS:
         QCOMPARE(rig.list()->model()->rowCount(), 0);
         QCOMPARE(rig.fields(), (QStringList{"", "", ""}));
         QVERIFY(rig.editAndDeleteDisabled());
+    }
+
+    // After every change the columns are as wide as a fresh opening of the window makes them for the same rows:
+    // nothing added or edited shows cut off, and a deleted long row takes its width with it.
+    void columnsFollowTheContent_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("added") << "add";
+        QTest::newRow("replaced") << "edit";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("imported") << "import";
+        QTest::newRow("book opened") << "open";
+    }
+
+    void columnsFollowTheContent() {
+        QFETCH(QString, change);
+        const AgendaRow longOne =
+            contact("Ana María Fernández de la Vega", "0034617123456", "compañera del turno de tarde");
+        Rig rig{{contact("Beto", "612"), contact("Zoe", "699")}};
+        if (change == QLatin1String("delete"))
+            rig.rows().prepend(longOne);
+        rig.show();
+        const QList<int> before = columnWidths(rig.list());
+        const auto typeLongOne = [&] {
+            rig.type(Cp1252::toUnicode(longOne.Name), Cp1252::toUnicode(longOne.number()),
+                     Cp1252::toUnicode(longOne.info()));
+        };
+        if (change == QLatin1String("add")) {
+            typeLongOne();
+            rig.press("BtnAddAg");
+        } else if (change == QLatin1String("edit")) {
+            rig.clickRow(0);
+            typeLongOne();
+            rig.press("BtnEditAg");
+        } else if (change == QLatin1String("delete")) {
+            rig.clickRow(0);
+            rig.press("BtnDelAg");
+        } else if (change == QLatin1String("import")) {
+            const QString csv = rig.dir.file(QStringLiteral("de-otro.csv"));
+            QVERIFY(writeFile(csv, ExportCsv({longOne})));
+            Dialogs::setNextAnswer(csv);
+            rig.press("BtnImportarAg");
+        } else {
+            const QString book = rig.dir.file(QStringLiteral("libro.ini"));
+            QVERIFY(GuardarAgenda(book, {longOne, contact("Zoe", "699")}, false, ""));
+            Dialogs::setNextAnswer(book);
+            rig.press("BtnAbrirAg");
+        }
+        QCOMPARE(rig.rows().contains(longOne), change != QLatin1String("delete"));
+
+        Rig fresh{rig.rows()};
+        fresh.show();
+        const QList<int> expected = columnWidths(fresh.list());
+        QVERIFY(expected != before); // the change is one that moves the columns
+        QCOMPARE(columnWidths(rig.list()), expected);
     }
 
     // The recipient field's list follows the book only when the window closes.
