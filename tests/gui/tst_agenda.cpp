@@ -445,6 +445,37 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("para-otro.txt"))));
     }
 
+    // A name typed without an extension takes the one of the type chosen in the dialog; a typed one is kept.
+    void exportTakesTheChosenExtension_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("vcard");
+        QTest::newRow("no extension, first type")
+            << QVariant(QStringLiteral("contactos")) << QStringLiteral("contactos.vcf") << true;
+        QTest::newRow("no extension, CSV chosen")
+            << QVariant(QStringList{QStringLiteral("contactos"), QStringLiteral("CSV (*.csv)")})
+            << QStringLiteral("contactos.csv") << false;
+        QTest::newRow("vCard typed, CSV chosen")
+            << QVariant(QStringList{QStringLiteral("contactos.VCF"), QStringLiteral("CSV (*.csv)")})
+            << QStringLiteral("contactos.VCF") << true;
+    }
+
+    void exportTakesTheChosenExtension() {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, written);
+        QFETCH(bool, vcard);
+        Rig rig{{contact("Marta", "600", "prima")}};
+        rig.show();
+        QStringList parts = answer.toStringList();
+        parts[0] = rig.dir.file(parts.at(0));
+        Dialogs::setNextAnswer(parts.size() > 1 ? QVariant(parts) : QVariant(parts.at(0)));
+        rig.press("BtnExportarAg");
+        QCOMPARE(Dialogs::shown().size(), 1); // no message: written
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("vCard (*.vcf);;CSV (*.csv)"));
+        QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("contactos*")}, QDir::Files), QStringList{written});
+        QCOMPARE(readFile(rig.dir.file(written)), vcard ? ExportVCard(rig.rows()) : ExportCsv(rig.rows()));
+    }
+
     // ---- With the main window -------------------------------------------------------------------------------------
 
     // A double click puts the contact's number in the recipient field, replacing what it held, and the field

@@ -352,6 +352,36 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    // A name typed without an extension takes the one of the export's type (.doc and .xls through LibreOffice).
+    void exportsTakeTheirExtension_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("start");
+        const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        QTest::newRow("html") << "Exportaraxml1"
+                              << ".html" << QByteArray("<meta http-equiv=");
+        QTest::newRow("doc") << "Exportaradoc1"
+                             << ".doc" << ole;
+        QTest::newRow("xls") << "Exportaraxls1"
+                             << ".xls" << ole;
+    }
+
+    void exportsTakeTheirExtension() {
+        QFETCH(QString, item);
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, start);
+        TempDataDir dir;
+        writeLog(dir, sampleLog());
+        TestWindow main(dir.path());
+        TFrmLog* w = openLog(main);
+        const QString typed = dir.file(QStringLiteral("historial"));
+        Dialogs::setNextAnswer(typed);
+        popupItem(w, item.toLatin1().constData())->trigger();
+        QCOMPARE(Dialogs::shown().size(), 1); // no failure
+        QVERIFY(!QFileInfo::exists(typed));
+        QVERIFY(readFile(typed + extension).startsWith(start));
+    }
+
     // Place and size come from the settings and go back into them.
     void geometryFromTheSettings() {
         TempDataDir dir;

@@ -218,8 +218,7 @@ void TFrmAgenda::BtnImportarAgClick() {
 }
 
 void TFrmAgenda::BtnExportarAgClick() {
-    const QString path =
-        Dialogs::saveFile(dialogParent(), QStringLiteral("vCard (*.vcf);;CSV (*.csv)"), QString(), QString());
+    const QString path = Dialogs::exportFile(dialogParent(), QStringLiteral("vCard (*.vcf);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (ContactFileKindOf(path) == ContactFileKind::Unknown) {

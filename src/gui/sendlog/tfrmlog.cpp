@@ -161,7 +161,7 @@ void TFrmLog::MenuDelAllClick() {
 }
 
 void TFrmLog::runExport(const QString& filter, const std::function<QString(const QString&)>& exporter) {
-    const QString path = Dialogs::saveFile(this, filter);
+    const QString path = Dialogs::exportFile(this, filter);
     if (path.isEmpty())
         return;
     // LibreOffice takes a few seconds; the window waits without taking clicks meanwhile.

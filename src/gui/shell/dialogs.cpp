@@ -2,10 +2,12 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +29,12 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon) {
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+// The first extension of a dialog's type: "html" for "Archivos HTML (*.html)"; empty when it names none.
+QString extensionOf(const QString& type) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    return pattern.match(type).captured(1);
 }
 
 } // namespace
@@ -86,6 +94,36 @@ QString Dialogs::saveFile(QWidget* parent, const QString& filter, const QString&
     if (const auto answer = takeAnswer({QStringLiteral("save"), caption, filter, Icon::None}))
         return answer->toString();
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+QString Dialogs::exportFile(QWidget* parent, const QString& filter, const QString& caption) {
+    QString path;
+    QString type;
+    if (const auto answer = takeAnswer({QStringLiteral("save"), caption, filter, Icon::None})) {
+        const QStringList parts = answer->toStringList();
+        path = parts.value(0);
+        type = parts.size() > 1 ? parts.at(1) : filter.section(QStringLiteral(";;"), 0, 0);
+    } else {
+        // The dialog adds the extension itself, so that it asks before replacing the file the name stands for.
+        QFileDialog dialog(parent, caption, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(extensionOf(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& chosen) { dialog.setDefaultSuffix(extensionOf(chosen)); });
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        path = dialog.selectedFiles().value(0);
+        type = dialog.selectedNameFilter();
+    }
+    return path.isEmpty() ? QString() : withTypeExtension(path, type);
+}
+
+QString Dialogs::withTypeExtension(const QString& path, const QString& type) {
+    const QString extension = extensionOf(type);
+    const QString name = QFileInfo(path).fileName();
+    if (extension.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + extension;
 }
 
 std::optional<QColor> Dialogs::colour(QWidget* parent) {
