@@ -157,6 +157,39 @@ private Q_SLOTS:
         QCOMPARE(columnShown(w, 0).last(), QStringLiteral("600000000"));
     }
 
+    // With "Guardar SMS enviados" off (as it starts) the status bar says in its one line that nothing is kept and
+    // where to turn it on, beside the count; each showing follows the option.
+    void statusSaysWhenNothingIsKept() {
+        TempDataDir dir;
+        writeLog(dir, sampleLog());
+        TestWindow main(dir.path());
+        auto* option = child<QAction>(&main, "MenuSaveLog");
+        QVERIFY(!option->isChecked());
+        TFrmLog* w = openLog(main);
+        auto* notice = child<QLabel>(w, "StatusNoGuardados");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("No se guardan los SMS enviados: actívalo en el menú Archivo > "
+                                                "\"Guardar SMS enviados\"."));
+        QCOMPARE(notice->parentWidget(), child<QLabel>(w, "StatusPanel1")->parentWidget());
+        QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
+        // The menu path it names is the real one.
+        QCOMPARE(child<QMenu>(&main, "MenuArchivo")->title().remove(QLatin1Char('&')), QStringLiteral("Archivo"));
+        QVERIFY(child<QMenu>(&main, "MenuArchivo")->actions().contains(option));
+        QCOMPARE(option->text(), QStringLiteral("Guardar SMS enviados"));
+        // It fits the window as it opens.
+        QVERIFY(notice->width() >= notice->sizeHint().width());
+
+        w->close();
+        option->setChecked(true);
+        openLog(main);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
+        w->close();
+        option->setChecked(false);
+        openLog(main);
+        QVERIFY(notice->isVisible());
+    }
+
     // Each showing annotates numbers of the address book and pads one-digit hours; a deleted contact leaves the
     // caption as it was.
     void annotationWhenShown() {
