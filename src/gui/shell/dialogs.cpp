@@ -4,10 +4,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 namespace {
 
@@ -35,6 +38,27 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon) {
 QString extensionOf(const QString& type) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
     return pattern.match(type).captured(1);
+}
+
+// The text with line breaks where it would run wider than width; a word wider than that keeps a line of its own.
+QString brokenIntoLines(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        const qsizetype before = lines.size();
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(QLatin1Char(' ')))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString(); // an empty line stays
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -72,12 +96,23 @@ bool Dialogs::input(QWidget* parent, const QString& caption, const QString& prom
     }
     QInputDialog box(parent);
     box.setWindowTitle(caption);
-    box.setLabelText(prompt);
     box.setTextValue(value);
     if (hidden) {
         box.setTextEchoMode(QLineEdit::Password);
         box.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42 }")); // "*" as in every field
     }
+    // A long prompt is broken into lines as wide as the box is without it, instead of stretching the box into one
+    // line across the screen. (Sizing the box also lays it out.)
+    box.setLabelText(QString());
+    box.adjustSize();
+    const QLabel* label = box.findChild<QLabel*>();
+    if (label && box.layout()) {
+        const QMargins margins = box.layout()->contentsMargins();
+        box.setLabelText(brokenIntoLines(prompt, label->font(), box.width() - margins.left() - margins.right()));
+    } else {
+        box.setLabelText(prompt);
+    }
+    box.adjustSize();
     if (box.exec() != QDialog::Accepted)
         return false;
     value = box.textValue();
