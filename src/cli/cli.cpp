@@ -298,7 +298,9 @@ int RunCli(QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Envía SMS con los servidores de Tarvelo.\n\n") +
                                      QString::fromUtf8(kUsage));
-    parser.addHelpOption();
+    // Qt's own help option describes itself in English and its catalogue has no Spanish for it.
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda.")));
     parser.addVersionOption();
     const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Carpeta de datos."),
                                        QStringLiteral("CARPETA"));

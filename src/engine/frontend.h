@@ -37,7 +37,7 @@ public:
     // keeps, whatever the answer.
     virtual CodeAnswer AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) = 0;
     // The scheduled-send window: a day from today to today + 60 and an hour and minute ("00".."23", "00".."55"),
-    // or send now, or cancel. date, hour and minute come in as last chosen and go out as chosen.
+    // or send now, or cancel. date comes in as today, hour and minute as last chosen; all three go out as chosen.
     enum class ScheduleAnswer { Now, At, Cancelled };
     virtual ScheduleAnswer askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) = 0;
     // The browser window that sends for a browser-driven service (modal; the send has already been stopped).

@@ -6,6 +6,8 @@
 #include "settings/endpoints.h"
 #include "settings/options.h"
 
+#include <QDate>
+
 namespace {
 
 const QString kMain = QStringLiteral("Samsung");
@@ -234,7 +236,8 @@ void SamsungGateway::DesconectaSamsung(SendContext& c) {
 
 void SamsungGateway::askSchedule(SendContext& c) {
     SmsObject& r = record(c);
-    QDate date = m_date.isValid() ? m_date : QDate::currentDate();
+    // The window offers today at every showing: a day chosen earlier may already be past.
+    QDate date = QDate::currentDate();
     QByteArray hour = m_hour;
     QByteArray minute = m_minute;
     const Frontend::ScheduleAnswer answer = c.frontend().askSchedule(date, hour, minute);
@@ -245,7 +248,6 @@ void SamsungGateway::askSchedule(SendContext& c) {
         c.stop();
         return;
     case Frontend::ScheduleAnswer::At:
-        m_date = date;
         m_hour = hour;
         m_minute = minute;
         r.Slot4 = twoDigits(date.day());

@@ -2,7 +2,7 @@
 
 #include "engine/gateway.h"
 
-#include <QDate>
+#include <QByteArray>
 
 // Samsung: two logins on two hosts, the point balance, the send (optionally scheduled, with a sender asked for).
 class SamsungGateway : public Gateway {
@@ -23,8 +23,7 @@ private:
     // Between steps 3 and 4: the scheduled-send window, or straight on.
     void askSchedule(SendContext& c);
 
-    // The last choice of the scheduled-send window, offered again next time.
-    QDate m_date;
+    // The last time of day chosen in the scheduled-send window, offered again next time.
     QByteArray m_hour = "00";
     QByteArray m_minute = "00";
 };

@@ -91,6 +91,9 @@ QByteArray LogHtml(const SendLogModel& log, unsigned headerRgb) {
         return {};
     QByteArray out;
     const QByteArray crlf("\r\n");
+    // The page has no head of its own; without the character set a browser or office program that assumes
+    // another one garbles every accent.
+    out.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">" + crlf);
     out.append("<table border=\"1\" cellspacing=\"0\" width=\"100%\">" + crlf);
     out.append("<tr>" + crlf);
     const QByteArray head = "<td nowrap BGCOLOR=\"#" + hex6(headerRgb) + "\"><B>";

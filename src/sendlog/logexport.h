@@ -12,8 +12,9 @@
 // The classic colour of active window borders (red, green, blue), for callers without a desktop palette.
 constexpr unsigned kActiveBorderColour = 0xD4D0C8;
 
-// The HTML table, one CR LF line per tag group, the captions on a background of headerRgb (0xRRGGBB). Cell texts
-// are HTML-escaped and line breaks become <br>. Empty when the log has no rows.
+// The HTML table in Windows-1252, after a line that declares that character set, one CR LF line per tag group, the
+// captions on a background of headerRgb (0xRRGGBB). Cell texts are HTML-escaped and line breaks become <br>. Empty
+// when the log has no rows.
 QByteArray LogHtml(const SendLogModel& log, unsigned headerRgb);
 
 // Each export returns the failure message for the user, empty when it succeeded or there was nothing to write.

@@ -382,8 +382,9 @@ private Q_SLOTS:
         QVERIFY(rig.sendRequestBody().endsWith(kSendNow));
     }
 
-    // The window comes back with the last time chosen, and today as the day the first time.
-    void lastChoiceOfferedAgain() {
+    // The window comes back with the last time chosen, and with today as the day every time, as the window itself
+    // shows it: a day chosen earlier may be past by the next send.
+    void lastTimeOfferedAgainWithToday() {
         SamsungRig rig;
         rig.options().SamsungProgramar = true;
         const QDate day = QDate::currentDate().addDays(3);
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.scheduleOffered.hour, QByteArray("00"));
         rig.send();
         rig.run({loginPage(), communityLogin(), memberPage(), kSentPage});
-        QCOMPARE(rig.fe.scheduleOffered.date, day);
+        QCOMPARE(rig.fe.scheduleOffered.date, QDate::currentDate());
         QCOMPARE(rig.fe.scheduleOffered.hour, QByteArray("07"));
         QCOMPARE(rig.fe.scheduleOffered.minute, QByteArray("15"));
         // "Enviar Ahora" after a scheduled send goes with the send-now values again.

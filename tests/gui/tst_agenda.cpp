@@ -38,6 +38,13 @@ AgendaRow contact(const char* name, const char* number, const char* info = "") {
     return Agenda::MakeRow(W(name), W(number), W(info));
 }
 
+QList<int> columnWidths(const QTableView* list) {
+    QList<int> widths;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        widths << list->horizontalHeader()->sectionSize(c);
+    return widths;
+}
+
 QStringList names(const AgendaRows& rows) {
     QStringList out;
     for (const AgendaRow& r : rows)
@@ -268,6 +275,60 @@ private Q_SLOTS:
         QVERIFY(rig.editAndDeleteDisabled());
     }
 
+    // After every change the columns are as wide as a fresh opening of the window makes them for the same rows:
+    // nothing added or edited shows cut off, and a deleted long row takes its width with it.
+    void columnsFollowTheContent_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("added") << "add";
+        QTest::newRow("replaced") << "edit";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("imported") << "import";
+        QTest::newRow("book opened") << "open";
+    }
+
+    void columnsFollowTheContent() {
+        QFETCH(QString, change);
+        const AgendaRow longOne =
+            contact("Ana María Fernández de la Vega", "0034617123456", "compañera del turno de tarde");
+        Rig rig{{contact("Beto", "612"), contact("Zoe", "699")}};
+        if (change == QLatin1String("delete"))
+            rig.rows().prepend(longOne);
+        rig.show();
+        const QList<int> before = columnWidths(rig.list());
+        const auto typeLongOne = [&] {
+            rig.type(Cp1252::toUnicode(longOne.Name), Cp1252::toUnicode(longOne.number()),
+                     Cp1252::toUnicode(longOne.info()));
+        };
+        if (change == QLatin1String("add")) {
+            typeLongOne();
+            rig.press("BtnAddAg");
+        } else if (change == QLatin1String("edit")) {
+            rig.clickRow(0);
+            typeLongOne();
+            rig.press("BtnEditAg");
+        } else if (change == QLatin1String("delete")) {
+            rig.clickRow(0);
+            rig.press("BtnDelAg");
+        } else if (change == QLatin1String("import")) {
+            const QString csv = rig.dir.file(QStringLiteral("de-otro.csv"));
+            QVERIFY(writeFile(csv, ExportCsv({longOne})));
+            Dialogs::setNextAnswer(csv);
+            rig.press("BtnImportarAg");
+        } else {
+            const QString book = rig.dir.file(QStringLiteral("libro.ini"));
+            QVERIFY(GuardarAgenda(book, {longOne, contact("Zoe", "699")}, false, ""));
+            Dialogs::setNextAnswer(book);
+            rig.press("BtnAbrirAg");
+        }
+        QCOMPARE(rig.rows().contains(longOne), change != QLatin1String("delete"));
+
+        Rig fresh{rig.rows()};
+        fresh.show();
+        const QList<int> expected = columnWidths(fresh.list());
+        QVERIFY(expected != before); // the change is one that moves the columns
+        QCOMPARE(columnWidths(rig.list()), expected);
+    }
+
     // The recipient field's list follows the book only when the window closes.
     void closingRebuildsTheContactList() {
         Rig rig{{contact("Ana", "612")}};
@@ -382,6 +443,37 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::shown().last().text, QStringLiteral("El archivo debe terminar en .vcf o .csv"));
         QCOMPARE(Dialogs::shown().last().icon, Dialogs::Icon::Error);
         QVERIFY(!QFileInfo::exists(rig.dir.file(QStringLiteral("para-otro.txt"))));
+    }
+
+    // A name typed without an extension takes the one of the type chosen in the dialog; a typed one is kept.
+    void exportTakesTheChosenExtension_data() {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("vcard");
+        QTest::newRow("no extension, first type")
+            << QVariant(QStringLiteral("contactos")) << QStringLiteral("contactos.vcf") << true;
+        QTest::newRow("no extension, CSV chosen")
+            << QVariant(QStringList{QStringLiteral("contactos"), QStringLiteral("CSV (*.csv)")})
+            << QStringLiteral("contactos.csv") << false;
+        QTest::newRow("vCard typed, CSV chosen")
+            << QVariant(QStringList{QStringLiteral("contactos.VCF"), QStringLiteral("CSV (*.csv)")})
+            << QStringLiteral("contactos.VCF") << true;
+    }
+
+    void exportTakesTheChosenExtension() {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, written);
+        QFETCH(bool, vcard);
+        Rig rig{{contact("Marta", "600", "prima")}};
+        rig.show();
+        QStringList parts = answer.toStringList();
+        parts[0] = rig.dir.file(parts.at(0));
+        Dialogs::setNextAnswer(parts.size() > 1 ? QVariant(parts) : QVariant(parts.at(0)));
+        rig.press("BtnExportarAg");
+        QCOMPARE(Dialogs::shown().size(), 1); // no message: written
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("vCard (*.vcf);;CSV (*.csv)"));
+        QCOMPARE(QDir(rig.dir.path()).entryList({QStringLiteral("contactos*")}, QDir::Files), QStringList{written});
+        QCOMPARE(readFile(rig.dir.file(written)), vcard ? ExportVCard(rig.rows()) : ExportCsv(rig.rows()));
     }
 
     // ---- With the main window -------------------------------------------------------------------------------------

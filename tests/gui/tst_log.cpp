@@ -157,6 +157,39 @@ private Q_SLOTS:
         QCOMPARE(columnShown(w, 0).last(), QStringLiteral("600000000"));
     }
 
+    // With "Guardar SMS enviados" off (as it starts) the status bar says in its one line that nothing is kept and
+    // where to turn it on, beside the count; each showing follows the option.
+    void statusSaysWhenNothingIsKept() {
+        TempDataDir dir;
+        writeLog(dir, sampleLog());
+        TestWindow main(dir.path());
+        auto* option = child<QAction>(&main, "MenuSaveLog");
+        QVERIFY(!option->isChecked());
+        TFrmLog* w = openLog(main);
+        auto* notice = child<QLabel>(w, "StatusNoGuardados");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("No se guardan los SMS enviados: actívalo en el menú Archivo > "
+                                                "\"Guardar SMS enviados\"."));
+        QCOMPARE(notice->parentWidget(), child<QLabel>(w, "StatusPanel1")->parentWidget());
+        QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
+        // The menu path it names is the real one.
+        QCOMPARE(child<QMenu>(&main, "MenuArchivo")->title().remove(QLatin1Char('&')), QStringLiteral("Archivo"));
+        QVERIFY(child<QMenu>(&main, "MenuArchivo")->actions().contains(option));
+        QCOMPARE(option->text(), QStringLiteral("Guardar SMS enviados"));
+        // It fits the window as it opens.
+        QVERIFY(notice->width() >= notice->sizeHint().width());
+
+        w->close();
+        option->setChecked(true);
+        openLog(main);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
+        w->close();
+        option->setChecked(false);
+        openLog(main);
+        QVERIFY(notice->isVisible());
+    }
+
     // Each showing annotates numbers of the address book and pads one-digit hours; a deleted contact leaves the
     // caption as it was.
     void annotationWhenShown() {
@@ -299,7 +332,8 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::shown().first().kind, QStringLiteral("save"));
         QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Archivos HTML (*.html)"));
         const QByteArray html = readFile(path);
-        QVERIFY(html.startsWith("<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
+        QVERIFY(html.startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+                                "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
         QVERIFY(html.contains("<td nowrap>617000000 (Casa)</td>\r\n<td nowrap>02/01/2007</td>\r\n"
                               "<td nowrap>09:05:03</td>\r\n"));
 
@@ -349,6 +383,36 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::shown().at(1).icon, Dialogs::Icon::Error);
         QVERIFY(w->isEnabled());
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A name typed without an extension takes the one of the export's type (.doc and .xls through LibreOffice).
+    void exportsTakeTheirExtension_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("start");
+        const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        QTest::newRow("html") << "Exportaraxml1"
+                              << ".html" << QByteArray("<meta http-equiv=");
+        QTest::newRow("doc") << "Exportaradoc1"
+                             << ".doc" << ole;
+        QTest::newRow("xls") << "Exportaraxls1"
+                             << ".xls" << ole;
+    }
+
+    void exportsTakeTheirExtension() {
+        QFETCH(QString, item);
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, start);
+        TempDataDir dir;
+        writeLog(dir, sampleLog());
+        TestWindow main(dir.path());
+        TFrmLog* w = openLog(main);
+        const QString typed = dir.file(QStringLiteral("historial"));
+        Dialogs::setNextAnswer(typed);
+        popupItem(w, item.toLatin1().constData())->trigger();
+        QCOMPARE(Dialogs::shown().size(), 1); // no failure
+        QVERIFY(!QFileInfo::exists(typed));
+        QVERIFY(readFile(typed + extension).startsWith(start));
     }
 
     // Place and size come from the settings and go back into them.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {} // namespace
@@ -213,6 +215,73 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w.boxes.size(), 2, 10000);
         QCOMPARE(w.boxes.at(1).text, QStringLiteral("Te quedan 11 SMS en MGM"));
         QCOMPARE(child<QLabel>(&w, "TxtEnviados")->text(), QStringLiteral(" 1"));
+    }
+
+    // The Samsung sender prompt is an input box as wide as one with a short prompt: its long warning is broken into
+    // lines instead of stretching the box into one line across the screen, and all of it stays readable.
+    void senderPromptIsAnOrdinaryInputBox() {
+        TempDataDir dir;
+        SimServer sim;
+        QVERIFY(sim.start(0, 0));
+        QVERIFY(sim.writeServersIni(dir.path()));
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SmsEngine& e = w.engine();
+        for (int i = 0; i < e.catalogue.size(); ++i) {
+            if (e.catalogue.at(i).kind == CatalogueEntry::Kind::Service && e.catalogue.at(i).serviceName() == "Samsung")
+                e.menuServidorClick(i);
+        }
+        QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Samsung"));
+        const int row = AccountRowOf(QStringLiteral("Samsung"));
+        e.accounts.user(row, 1) = "demo";
+        e.accounts.password(row, 1) = "demo";
+        e.options.SamsungRemitente = true;
+
+        // Each box as it opens: its width, its prompt's label, and then it is cancelled.
+        struct Seen {
+            int width = 0;
+            QString caption;
+            QString prompt; // as shown, line breaks read as blanks
+            bool promptWhole = false;
+        };
+        QList<Seen> seen;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QLabel* label = box->findChild<QLabel*>();
+            const bool whole = label && label->contentsRect().width() >= label->minimumSizeHint().width() &&
+                               label->height() >= (label->wordWrap() ? label->heightForWidth(label->width())
+                                                                     : label->sizeHint().height());
+            seen.append({box->width(), box->windowTitle(),
+                         label ? label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString(), whole});
+            box->reject();
+        });
+        watch.start();
+
+        QTest::keyClicks(child<QComboBox>(&w, "txtTelef")->lineEdit(), "612345678");
+        QTest::keyClicks(child<QPlainTextEdit>(&w, "TxtMensaje"), "hola");
+        QTest::mouseClick(child<QPushButton>(&w, "BotonEnviar"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 10000);
+        QTRY_VERIFY(child<QPushButton>(&w, "BotonEnviar")->isEnabled()); // cancelled: the send stops
+        QCOMPARE(seen.first().caption, QStringLiteral("Configuración del remitente"));
+        QCOMPARE(seen.first().prompt,
+                 QStringLiteral("Escribe el remitente. Advertencia: Si el destinatario contesta al "
+                                "SMS usando la opción \"responder\", es posible que el SMS de "
+                                "respuesta se pierda."));
+        QVERIFY(seen.first().promptWhole);
+        QVERIFY(sim.deliveries().isEmpty());
+
+        // An ordinary input box of the program, with a prompt of a few words.
+        QByteArray value;
+        QVERIFY(!w.inputBox("Tarvelo", "Escribe el remitente.", value));
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.last().prompt, QStringLiteral("Escribe el remitente."));
+        QVERIFY(seen.last().promptWhole);
+        QCOMPARE(seen.first().width, seen.last().width);
     }
 
     void missingAccountOpensTheAccountsPage() {

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcessEnvironment>
@@ -128,6 +130,78 @@ struct BrowserRig : SiteRig {
         ::fillAndSubmit(web(), form, number, message);
     }
 };
+
+// The web engine's helper processes below this test process, from /proc: each with its parent and command line.
+struct Helper {
+    qint64 pid = 0;
+    qint64 parent = 0;
+    QByteArray commandLine; // arguments separated by blanks
+};
+
+QList<Helper> helpersBelowThisProcess() {
+    QHash<qint64, Helper> all;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue; // ended meanwhile
+        // "pid (name) state ppid ...": the name may hold blanks and brackets, so read after the last ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        all.insert(pid, {pid, fields.value(1).toLongLong(), cmdline.readAll().replace('\0', ' ')});
+    }
+    QList<Helper> out;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const Helper& h : std::as_const(all)) {
+        if (!h.commandLine.contains("QtWebEngineProcess"))
+            continue;
+        for (qint64 up = h.parent; up > 1; up = all.value(up).parent) {
+            if (up == self) {
+                out << h;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The engine's own processes, which it starts once and keeps for the run: the zygotes it forks the others from.
+bool isZygote(const Helper& h) {
+    return h.parent == QCoreApplication::applicationPid() && h.commandLine.contains("--type=zygote");
+}
+
+QList<qint64> engineHelpers() {
+    QList<qint64> pids;
+    for (const Helper& h : helpersBelowThisProcess()) {
+        if (isZygote(h))
+            pids << h.pid;
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+// The helpers that serve pages (renderers and the like): every helper but the zygotes.
+QList<qint64> pageHelpers() {
+    QList<qint64> pids;
+    for (const Helper& h : helpersBelowThisProcess()) {
+        if (!isZygote(h))
+            pids << h.pid;
+    }
+    return pids;
+}
+
+QString describeHelpers() {
+    QStringList lines;
+    for (const Helper& h : helpersBelowThisProcess())
+        lines
+            << QStringLiteral("%1 (parent %2): %3").arg(h.pid).arg(h.parent).arg(QString::fromLocal8Bit(h.commandLine));
+    return lines.join(QLatin1Char('\n'));
+}
 
 QByteArray bodyOf(const QByteArray& request) {
     return request.mid(request.indexOf("\r\n\r\n") + 4);
@@ -292,11 +366,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
         QCOMPARE(rig.posts().size(), 3);
 
-        // As right after a success: the blank page's title must not lead the browser to the SMS page again.
+        // As right after a success: closing must not lead the browser to the SMS page again; the browser goes.
         rig.engine.Step = 1;
         rig.window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.web()->url() == kBlank && !rig.web()->page()->isLoading(), kLoadMs);
-        rig.js(QStringLiteral("1"));
+        QVERIFY(!rig.web());
         QCOMPARE(rig.posts().size(), 3);
         QCOMPARE(rig.engine.Step, 1);
 
@@ -310,6 +383,32 @@ private Q_SLOTS:
         QVERIFY(posts[4].startsWith("POST /includes/blocks/login.jsp "));
         QVERIFY(posts[5].startsWith("POST /servicios/sms/index.jsp "));
         QCOMPARE(rig.engine.Step, 3);
+    }
+
+    // Closing releases the browser with its page and the helper process that served it (the engine's zygote
+    // processes, started once for the run, stay); the next showing loads the pages again, and closing it leaves
+    // no more helpers than the first closing did.
+    void closingReleasesThePage() {
+        BrowserRig rig("Universia");
+        QVERIFY(rig.ready);
+        rig.setAccount("demo", "demo");
+        QVERIFY(rig.send("Hola"));
+        rig.window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
+        QVERIFY(!pageHelpers().isEmpty()); // the test sees them
+
+        rig.window->close();
+        QVERIFY(!rig.web());
+        QTRY_VERIFY2_WITH_TIMEOUT(pageHelpers().isEmpty(), qPrintable(describeHelpers()), kLoadMs);
+        const QList<qint64> kept = engineHelpers();
+
+        rig.window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
+        QCOMPARE(rig.posts().size(), 6);
+        QVERIFY(!pageHelpers().isEmpty());
+        rig.window->close();
+        QTRY_VERIFY2_WITH_TIMEOUT(pageHelpers().isEmpty(), qPrintable(describeHelpers()), kLoadMs);
+        QCOMPARE(engineHelpers(), kept);
     }
 
     void btnMovCopiesTheNumberOnly_data() {

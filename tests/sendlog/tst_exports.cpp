@@ -122,9 +122,10 @@ private Q_SLOTS:
         log.append(makeRow("", "01/01/2007", "", "", "", ""));
         const QByteArray head = "<td nowrap BGCOLOR=\"#0A0BFC\"><B>";
         const QByteArray expected =
-            "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n<tr>\r\n" + head + "Destinatario</B></td>\r\n" +
-            head + "Fecha</B></td>\r\n" + head + "Hora</B></td>\r\n" + head + "Caracteres</B></td>\r\n" + head +
-            "Server</B></td>\r\n" + head +
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+            "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n<tr>\r\n" +
+            head + "Destinatario</B></td>\r\n" + head + "Fecha</B></td>\r\n" + head + "Hora</B></td>\r\n" + head +
+            "Caracteres</B></td>\r\n" + head + "Server</B></td>\r\n" + head +
             "Mensaje</B></td>\r\n</tr>\r\n"
             "<tr>\r\n<td nowrap>612345678 (Casa)</td>\r\n<td nowrap>05/01/2007</td>\r\n<td nowrap>09:05:03</td>\r\n"
             "<td nowrap>007</td>\r\n<td nowrap>MGM</td>\r\n<td nowrap>hola</td>\r\n</tr>\r\n"
@@ -141,6 +142,22 @@ private Q_SLOTS:
         const QString path = dir.file(QStringLiteral("historial.html"));
         QCOMPARE(ExportLogHtml(log, path, 0x0A0BFC), QString());
         QCOMPARE(readFile(path), expected);
+    }
+
+    // The page says it is Windows-1252, so a program that would assume another character set reads the accents
+    // right: LibreOffice (which otherwise shows "Luc? G?ez") reads it back as written.
+    void htmlKeepsItsAccentsInAnotherProgram() {
+        SendLogModel log;
+        log.append(
+            makeRow(W("612345678 (Lucía Gómez)"), "05/01/2007", "09:05:03", "022", "MGM", W("¿Qué tal? Año €, ñandú")));
+        TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("historial.html"));
+        QCOMPARE(ExportLogHtml(log, path), QString());
+        const QString text =
+            QString::fromUtf8(convertBack(path, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt")));
+        QVERIFY2(!text.isEmpty(), "LibreOffice could not read the page");
+        QVERIFY2(text.contains(QStringLiteral("612345678 (Lucía Gómez)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("¿Qué tal? Año €, ñandú")), qPrintable(text));
     }
 
     void emptyCaptionsAreBreaks() {

@@ -184,6 +184,37 @@ private Q_SLOTS:
         qunsetenv("http_proxy");
     }
 
+    // The help speaks Spanish like the rest, its own option lines included.
+    void helpInSpanish_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+    }
+
+    void helpInSpanish() {
+        QFETCH(QString, option);
+        Rig rig;
+        QVERIFY(rig.ready);
+        const Run r = run(rig, {option});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        const QStringList lines = r.out.split(QLatin1Char('\n'));
+        const QStringList help = lines.filter(QStringLiteral("-h, --help"));
+        QCOMPARE(help.size(), 1);
+        QVERIFY2(help.first().endsWith(QStringLiteral("Muestra esta ayuda.")), qPrintable(help.first()));
+        QVERIFY2(lines.filter(QStringLiteral("-v, --version"))
+                     .value(0)
+                     .endsWith(QStringLiteral("Muestra la información de versión.")),
+                 qPrintable(r.out));
+        // No line has English words once the option names are left out.
+        static const QRegularExpression english(
+            QStringLiteral("\\b(displays|help|usage|options|arguments|including|specific|commandline|information)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (QString line : lines) {
+            line.remove(QRegularExpression(QStringLiteral("(^|\\s)--?[a-z-]+")));
+            QVERIFY2(!english.match(line).hasMatch(), qPrintable(line));
+        }
+    }
+
     void servicesListsTheVisibleOnes() {
         Rig rig;
         QVERIFY(rig.ready);
@@ -674,7 +705,8 @@ private Q_SLOTS:
         r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), html});
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
         const QByteArray page = readFile(html);
-        QVERIFY(page.startsWith("<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
+        QVERIFY(page.startsWith("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n"
+                                "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n"));
         QVERIFY(page.contains("<td nowrap>Hola, qu\xE9 tal</td>\r\n"));
 
         r = run(rig, {QStringLiteral("log"), QStringLiteral("--export"), rig.dir.file(QStringLiteral("a.txt"))});

@@ -55,6 +55,10 @@ TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
     ui->LstAg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->LstAg->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     ui->LstAg->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The header sizes its sections to their content only when the rows are replaced as a whole; a row added,
+    // replaced or deleted would otherwise show cut off (or leave a column too wide) until the next opening.
+    for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, change, ui->LstAg, &QTableView::resizeColumnsToContents);
     ui->LstAg->horizontalHeader()->setSectionsClickable(false);
     ui->LstAg->horizontalHeader()->setHighlightSections(false);
     // The selection stays visible while the list has no focus.
@@ -217,8 +221,7 @@ void TFrmAgenda::BtnImportarAgClick() {
 }
 
 void TFrmAgenda::BtnExportarAgClick() {
-    const QString path =
-        Dialogs::saveFile(dialogParent(), QStringLiteral("vCard (*.vcf);;CSV (*.csv)"), QString(), QString());
+    const QString path = Dialogs::exportFile(dialogParent(), QStringLiteral("vCard (*.vcf);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (ContactFileKindOf(path) == ContactFileKind::Unknown) {

@@ -44,11 +44,18 @@ TfrmWeb::TfrmWeb(BrowserHost& host, QWidget* parent)
 }
 
 TfrmWeb::~TfrmWeb() {
-    // The pages go before the profile they belong to.
+    releaseWeb();
+}
+
+void TfrmWeb::releaseWeb() {
+    // The pages go before the profile they belong to; with the last page its helper process ends.
     for (const QPointer<QWebEngineView>& popup : std::as_const(m_popups))
         delete popup.data();
+    m_popups.clear();
     delete m_web;
+    m_web = nullptr;
     delete m_profile;
+    m_profile = nullptr;
 }
 
 QList<QWebEngineView*> TfrmWeb::popups() const {
@@ -111,12 +118,13 @@ void TfrmWeb::showEvent(QShowEvent* event) {
 
 void TfrmWeb::FormShow() {
     m_timer1->start();
-    if (m_firstShow) {
-        m_firstShow = false;
+    // Every showing has a browser of its own: closing the window releases it.
+    if (!m_web)
         createWeb();
-    } else {
+    if (m_firstShow)
+        m_firstShow = false;
+    else
         m_web->setUrl(kBlank);
-    }
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
     resize(area.width() * 75 / 100, area.height() * 70 / 100);
@@ -241,15 +249,12 @@ void TfrmWeb::done(int result) {
 }
 
 void TfrmWeb::FormClose() {
-    // From here on the pages' titles and finished documents are ignored: the blank page below would otherwise lead
-    // the browser on after the window is gone.
+    // From here on the pages' answers are ignored. The browser, its pages and its profile go with the window, and
+    // the web engine's helper processes for them with it: a closed window holds no memory for pages nobody sees.
     m_open = false;
+    m_postPending = false;
     m_timer1->stop();
-    if (!m_web)
-        return;
-    m_web->stop();
-    m_web->setUrl(kBlank);
-    Timer1Timer();
+    releaseWeb();
 }
 
 void TfrmWeb::keyPressEvent(QKeyEvent* event) {

@@ -24,7 +24,7 @@ public:
     explicit TfrmWeb(BrowserHost& host, QWidget* parent = nullptr);
     ~TfrmWeb() override;
 
-    // The browser control; none before the first showing.
+    // The browser control; none while the window is closed.
     QWebEngineView* web() const { return m_web; }
     // The pop-up windows the pages opened that are still open.
     QList<QWebEngineView*> popups() const;
@@ -50,6 +50,7 @@ protected:
 
 private:
     void createWeb();
+    void releaseWeb();
     void post(const QByteArray& path, bool noCachePragma);
     bool onSitePage() const;
     void reportSent();

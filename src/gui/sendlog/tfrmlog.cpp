@@ -17,6 +17,9 @@ namespace {
 
 const int kWidths[SendLogModel::kColumns] = {130, 70, 70, 75, 75, 1500};
 
+const QString kNotKept =
+    QStringLiteral("No se guardan los SMS enviados: actívalo en el menú Archivo > \"Guardar SMS enviados\".");
+
 } // namespace
 
 TFrmLog::TFrmLog(SendLogModel& log, const ContactList& contacts, Options& options, QWidget* parent)
@@ -39,7 +42,13 @@ TFrmLog::TFrmLog(SendLogModel& log, const ContactList& contacts, Options& option
 
     m_status = new QLabel(ui->StatusBar1);
     m_status->setObjectName(QStringLiteral("StatusPanel1"));
-    ui->StatusBar1->addWidget(m_status, 1);
+    ui->StatusBar1->addWidget(m_status);
+    // With the option off (as it starts) the list never grows; the count alone would not say why.
+    m_notKept = new QLabel(kNotKept, ui->StatusBar1);
+    m_notKept->setObjectName(QStringLiteral("StatusNoGuardados"));
+    m_notKept->setToolTip(kNotKept);
+    m_notKept->setMinimumWidth(1); // a narrow window cuts it rather than growing for it
+    ui->StatusBar1->addWidget(m_notKept, 1);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupLog"));
@@ -75,6 +84,7 @@ void TFrmLog::rowsChanged() {
 
 void TFrmLog::updateStatus() {
     m_status->setText(QStringLiteral("Hay %1 mensajes guardados.").arg(m_log.rows().size()));
+    m_notKept->setVisible(!m_options.SaveLog);
 }
 
 void TFrmLog::showEvent(QShowEvent* event) {
@@ -161,7 +171,7 @@ void TFrmLog::MenuDelAllClick() {
 }
 
 void TFrmLog::runExport(const QString& filter, const std::function<QString(const QString&)>& exporter) {
-    const QString path = Dialogs::saveFile(this, filter);
+    const QString path = Dialogs::exportFile(this, filter);
     if (path.isEmpty())
         return;
     // LibreOffice takes a few seconds; the window waits without taking clicks meanwhile.

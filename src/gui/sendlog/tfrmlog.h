@@ -61,6 +61,7 @@ private:
     Options& m_options;
     LogListModel* m_model = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_notKept = nullptr; // shown while "Guardar SMS enviados" is off
     QMenu* m_popup = nullptr;
     int m_sortColumn = -1;
     bool m_ascending = true;

@@ -29,6 +29,13 @@ public:
                             const QString& folder = {});
     static QString saveFile(QWidget* parent, const QString& filter, const QString& caption = {},
                             const QString& folder = {});
+    // The save dialog of an export by type (filter: one or more types separated by ";;"): a name typed without an
+    // extension takes the one of the type chosen. Empty when cancelled. A scripted answer is the path, or the path
+    // and the chosen type as a QStringList (the first type when not given).
+    static QString exportFile(QWidget* parent, const QString& filter, const QString& caption = {});
+    // The rule of exportFile: a file name without any "." gets the first extension of type ("Archivos HTML
+    // (*.html)" gives ".html"); any other path comes back as it is.
+    static QString withTypeExtension(const QString& path, const QString& type);
     // No colour preset; nullopt when cancelled.
     static std::optional<QColor> colour(QWidget* parent);
 
@@ -44,7 +51,8 @@ public:
     static void setScripted(bool on);
     static bool scripted();
     // The answer of the next dialog: bool for a question, QString for an input or a file (an invalid QVariant
-    // cancels), QColor for a colour. Without a prepared answer a question says No and the others are cancelled.
+    // cancels; see exportFile for the chosen type), QColor for a colour. Without a prepared answer a question says No
+    // and the others are cancelled.
     static void setNextAnswer(const QVariant& answer);
     static QList<Shown> shown();
     static void clearShown();
