@@ -289,7 +289,7 @@ private Q_SLOTS:
     void columnsFollowTheContent() {
         QFETCH(QString, change);
         const AgendaRow longOne =
-            contact("Ana María Fernández de la Vega", "0034617123456", "compañera del turno de tarde");
+            contact("Ana María Fernández de la Vega", "0033617123456", "compañera del turno de tarde");
         Rig rig{{contact("Beto", "612"), contact("Zoe", "699")}};
         if (change == QLatin1String("delete"))
             rig.rows().prepend(longOne);
