@@ -134,10 +134,6 @@ MgmLikeServer& server() {
 class NullFrontend : public Frontend {
 public:
     int stateChanges = 0;
-    QByteArray messageText() const override { return "hola"; }
-    QByteArray recipientText() const override { return "612345678"; }
-    QByteArray windowCaption() const override { return "Tarvelo"; }
-    void stateChanged() override { ++stateChanges; }
     void messageBox(const QByteArray&, const QByteArray&, Icon) override {}
     bool askYesNo(const QByteArray&, const QByteArray&, Icon) override { return true; }
     bool inputBox(const QByteArray&, const QByteArray&, QByteArray&) override { return false; }
@@ -158,14 +154,15 @@ struct MgmRig {
     SmsEngine engine{fe, AllGateways()};
 
     MgmRig() {
+        QObject::connect(&engine, &SmsEngine::viewChanged, [this] { ++fe.stateChanges; });
         engine.selectServiceAtStart("MenuServidor4");
-        const int row = engine.accounts.rowOf(QStringLiteral("MGM"));
-        engine.accounts.user(row, 1) = "ana@mgm.sim";
-        engine.accounts.password(row, 1) = "clave";
-        Endpoint e = engine.endpoints.get(QStringLiteral("MGM"));
+        const int row = engine.accounts().rowOf(QStringLiteral("MGM"));
+        engine.accounts().user(row, 1) = "ana@mgm.sim";
+        engine.accounts().password(row, 1) = "clave";
+        Endpoint e = engine.endpoints().get(QStringLiteral("MGM"));
         e.address = "127.0.0.1";
         e.port = server().port();
-        engine.endpoints.set(QStringLiteral("MGM"), e);
+        engine.endpoints().set(QStringLiteral("MGM"), e);
     }
 
     // One whole send; false when it did not end as sent.
@@ -178,11 +175,14 @@ struct MgmRig {
         });
         // A guard against a send that never ends; its small cost is charged to the engine's side.
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        engine.BotonEnviarClick();
+        SendRequest request;
+        request.recipient = "612345678";
+        request.message = "hola";
+        engine.send(request);
         if (!done)
             loop.exec();
         QObject::disconnect(c);
-        return done && engine.view.status.startsWith("Mensaje Enviado :)");
+        return done && engine.view().status.startsWith("Mensaje Enviado :)");
     }
 };
 

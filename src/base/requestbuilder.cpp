@@ -46,7 +46,7 @@ BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& 
     t += "Host: " + rec.HostHeader + "\r\n";
     if (proxy.enabled && (!proxy.login.isEmpty() || !proxy.password.isEmpty()))
         t += "Proxy-Authorization: Basic " + (proxy.login + ":" + proxy.password).toBase64() + "\r\n";
-    t += rec.KeepAlive ? "Connection: Keep-Alive\r\n" : "Connection: Close\r\n";
+    t += "Connection: Close\r\n"; // one request per connection
     if (!rec.Referer.isEmpty())
         t += "Referer: " + rec.Referer + "\r\n";
     if (!rec.Cookie.isEmpty())
@@ -57,7 +57,6 @@ BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& 
                            : QByteArray("Content-Type: application/x-www-form-urlencoded\r\n");
     }
     rec.Multipart = false;
-    rec.KeepAlive = false;
     if (!rec.Body.isEmpty())
         t += "Content-Length: " + QByteArray::number(rec.Body.size()) + "\r\n";
     t += "\r\n";

@@ -1,8 +1,6 @@
 #include "terminalfrontend.h"
 
 #include "base/cp1252.h"
-#include "editor/recipient.h"
-#include "engine/smsengine.h"
 
 #include <QDir>
 
@@ -78,14 +76,10 @@ bool TerminalFrontend::readSecretLine(QString& line, std::istream& in) {
     return ok;
 }
 
-QByteArray TerminalFrontend::windowCaption() const {
-    return TitleFor(SmsEngine::idleText(), recipient);
-}
-
-void TerminalFrontend::stateChanged() {
-    if (!engine || engine->view.status == m_lastStatus)
+void TerminalFrontend::showStatus(const QByteArray& status) {
+    if (status == m_lastStatus)
         return;
-    m_lastStatus = engine->view.status;
+    m_lastStatus = status;
     err(toLocal(m_lastStatus));
 }
 
@@ -147,14 +141,8 @@ Frontend::CodeAnswer TerminalFrontend::AskCode(const QString& picturePath, bool 
     return CodeAnswer::Entered;
 }
 
-Frontend::ScheduleAnswer TerminalFrontend::askSchedule(QDate& date, QByteArray& hour, QByteArray& minute) {
-    // --schedule stands for the window; without it the message goes now.
-    if (!schedule.isValid())
-        return ScheduleAnswer::Now;
-    date = schedule.date();
-    hour = QByteArray::number(schedule.time().hour()).rightJustified(2, '0');
-    minute = QByteArray::number(schedule.time().minute()).rightJustified(2, '0');
-    return ScheduleAnswer::At;
+Frontend::ScheduleAnswer TerminalFrontend::askSchedule(QDate&, QByteArray&, QByteArray&) {
+    return ScheduleAnswer::Now; // --schedule answers before the question
 }
 
 void TerminalFrontend::showBrowser(const QByteArray&) {

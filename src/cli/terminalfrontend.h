@@ -3,23 +3,17 @@
 #include "engine/frontend.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <iostream>
 
-class SmsEngine;
-
 // The engine's frontend on a terminal: status texts go to standard error as they change, boxes are collected
-// so the tool can print the outcome, questions are asked on the terminal (or answered Yes).
+// so the tool can print the outcome, questions are asked on the terminal (or answered Yes). A scheduled send is
+// chosen on the command line: asked here, the message goes now.
 class TerminalFrontend : public Frontend {
 public:
-    QByteArray message;
-    QByteArray recipient;
     bool assumeYes = false;
-    QDateTime schedule; // --schedule; invalid = send now
-    SmsEngine* engine = nullptr;
     std::istream* input = &std::cin; // the answers to questions and picture codes
 
     struct Box {
@@ -28,10 +22,8 @@ public:
     };
     QList<Box> boxes;
 
-    QByteArray messageText() const override { return message; }
-    QByteArray recipientText() const override { return recipient; }
-    QByteArray windowCaption() const override;
-    void stateChanged() override;
+    // The engine's status text, printed when it changes.
+    void showStatus(const QByteArray& status);
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;

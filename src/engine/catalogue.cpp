@@ -67,8 +67,10 @@ Catalogue::Catalogue(const GatewayList& services) {
             if (d.group != group)
                 continue;
             m_entries << service(d);
-            for (const auto& o : d.options) {
-                CatalogueEntry opt = option(o.first, o.second);
+            for (const StoredSetting& o : d.settings) {
+                if (!o.menuName)
+                    continue;
+                CatalogueEntry opt = option(o.menuName, o.caption);
                 opt.service = &d;
                 m_entries << opt;
             }

@@ -51,6 +51,8 @@ public:
     QList<QByteArray> reveal(bool all);
     // The checked entry's name, or empty.
     QByteArray checkedName() const;
+    void setCaption(int position, const QByteArray& caption) { m_entries[position].caption = caption; }
+    void setVisible(int position) { m_entries[position].visible = true; }
 
 private:
     QList<CatalogueEntry> m_entries;

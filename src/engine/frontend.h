@@ -14,16 +14,6 @@ public:
 
     virtual ~Frontend() = default;
 
-    // What the window currently holds.
-    virtual QByteArray messageText() const = 0; // line breaks as CR LF
-    virtual QByteArray recipientText() const = 0;
-    virtual QByteArray windowCaption() const = 0; // carries the operator as " -Name-"
-
-    // State the engine changed; the engine keeps the values, the frontend shows them.
-    virtual void stateChanged() = 0;
-    // Runs the message field's change handler (counter and abbreviations), as choosing an account does.
-    virtual void runMessageChange() {}
-
     virtual void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
     virtual bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) = 0;
     // Returns false when cancelled.

@@ -20,8 +20,8 @@ QString settingsPath(const QString& dataDir) {
 } // namespace
 
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
-    m_engine.DataDir = dataDir;
-    m_problems = m_engine.endpoints.loadOverrides(dataDir);
+    m_engine.setDataDir(dataDir);
+    m_problems = m_engine.endpoints().loadOverrides(dataDir);
 }
 
 bool Session::begin() {
@@ -40,7 +40,7 @@ bool Session::tryPassword(const QByteArray& typed) {
 void Session::load(QSize screen, QSize window) {
     if (!m_protection.AccessGranted)
         return;
-    Profile& profile = m_engine.profile;
+    Profile& profile = m_engine.profile();
     AgendaAtStart book = LoadAgendaAtStart(agendaPath(), m_protection.ProgramPassword);
     Agenda::SortByName(book.rows);
     profile.agenda = std::move(book.rows);
@@ -74,7 +74,7 @@ QStringList Session::save(SaveWhen when) {
         return failed;
     m_engine.collectProfile();
     UpdateVerifier(m_protection); // the password may have changed in the administration window
-    const Profile& profile = m_engine.profile;
+    const Profile& profile = m_engine.profile();
     const bool all = when == SaveWhen::Always;
     if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&
         !SaveAbbreviationFile(m_dataDir, profile.abbreviationLines, m_abbreviationsLoadFailed, m_abbreviationsAtStart))
@@ -99,7 +99,7 @@ QString Session::agendaPath() const {
 bool Session::saveAgenda() {
     if (m_agendaKept)
         return false;
-    const Profile& profile = m_engine.profile;
+    const Profile& profile = m_engine.profile();
     return ::GuardarAgenda(agendaPath(), profile.agenda, profile.encryptAgenda, m_protection.ProgramPassword);
 }
 
@@ -121,7 +121,7 @@ bool Session::LeerAgenda(const QString& path, bool interactive) {
     const AgendaRead read = ::LeerAgenda(path, m_protection.ProgramPassword, askKey, rows);
     if (read == AgendaRead::Ok) {
         Agenda::SortByName(rows);
-        m_engine.profile.agenda = std::move(rows);
+        m_engine.profile().agenda = std::move(rows);
         // The book kept at start has been opened after all: the exit save may replace it again.
         if (m_agendaKept && QFileInfo(path) == QFileInfo(agendaPath()))
             m_agendaKept = false;
@@ -148,7 +148,7 @@ bool Session::LeerAgenda(const QString& path, bool interactive) {
 }
 
 bool Session::GuardarAgenda(const QString& path) {
-    const Profile& profile = m_engine.profile;
+    const Profile& profile = m_engine.profile();
     if (::GuardarAgenda(path, profile.agenda, profile.encryptAgenda, m_protection.ProgramPassword))
         return true;
     m_engine.frontend().messageBox("No se puede crear el archivo \"" +

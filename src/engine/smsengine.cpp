@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 #include "base/httpfunctions.h"
 #include "base/requestbuilder.h"
+#include "editor/recipient.h"
 #include "sendlog/logrows.h"
 
 #include <QDate>
@@ -18,11 +19,12 @@ const QByteArray kTitle = "Tarvelo";
 } // namespace
 
 SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory factory)
-    : m_gateways(std::move(services)), profile(m_gateways.accountServices()), m_frontend(frontend),
-      m_factory(std::move(factory)) {
-    m_gateways.registerEndpoints(endpoints);
+    : m_gateways(std::move(services)), m_profile(m_gateways.accountServices(), m_gateways.storedKeys()),
+      m_frontend(frontend), m_factory(std::move(factory)) {
+    m_gateways.registerEndpoints(m_endpoints);
+    m_view.status = idleText();
     m_timer1.setInterval(10000);
-    connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::Timer1Timer);
+    connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::showIdleStatus);
     m_idleTimer.setSingleShot(true);
     m_overallTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
@@ -34,269 +36,375 @@ SmsEngine::~SmsEngine() {
 }
 
 void SmsEngine::applyProfile() {
-    view.sent = profile.sent;
-    view.notSent = profile.notSent;
-    selectServiceAtStart(profile.server);
-    positionAccountEditor();
-    PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    m_view.sent = m_profile.sent;
+    m_view.notSent = m_profile.notSent;
+    selectServiceAtStart(m_profile.server);
+    editorShown();
+    chooseAccount(m_accountEditor.cuentaPos, false);
 }
 
 void SmsEngine::collectProfile() {
-    profile.sent = view.sent;
-    profile.notSent = view.notSent;
-    profile.server = catalogue.checkedName();
+    m_profile.sent = m_view.sent;
+    m_profile.notSent = m_view.notSent;
+    m_profile.server = m_catalogue.checkedName();
 }
 
 QByteArray SmsEngine::accountUser() const {
-    return accounts.selectedUser(Cp1252::toUnicode(ServiceName));
+    const Accounts& a = m_profile.accounts;
+    const QString service = Cp1252::toUnicode(m_serviceName);
+    const int row = a.rowOf(service);
+    if (row >= 0 && m_request.account >= 1 && m_request.account <= 10)
+        return a.user(row, m_request.account);
+    return a.selectedUser(service);
 }
 
 QByteArray SmsEngine::accountPassword() const {
-    return accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
+    const Accounts& a = m_profile.accounts;
+    const QString service = Cp1252::toUnicode(m_serviceName);
+    const int row = a.rowOf(service);
+    if (row >= 0 && m_request.account >= 1 && m_request.account <= 10)
+        return a.password(row, m_request.account);
+    return a.selectedPassword(service);
 }
 
-SmsObject* SmsEngine::recordOf(const QByteArray& serviceName) {
-    Gateway* g = m_gateways.find(serviceName);
-    return g ? &g->record(*this) : nullptr;
+const SmsObject* SmsEngine::recordOf(const QByteArray& serviceName) const {
+    const Gateway* g = m_gateways.find(serviceName);
+    return g ? &g->record() : nullptr;
 }
 
 void SmsEngine::setStatus(const QByteArray& text) {
-    view.status = text;
+    m_view.status = text;
     changed();
 }
 
 void SmsEngine::setProgress(int percent) {
-    view.progress = qBound(0, percent, 100);
+    m_view.progress = qBound(0, percent, 100);
     changed();
 }
 
 // ---- Send cycle -------------------------------------------------------------------------------------------------
 
-void SmsEngine::BotonEnviarClick() {
-    if (!view.enviarEnabled)
-        return;
-    Step = 1;
+int SmsEngine::entryOf(const QByteArray& service) const {
+    if (service.isEmpty())
+        return m_catalogue.ServidorElegido();
+    for (int i = 0; i < m_catalogue.size(); ++i) {
+        const CatalogueEntry& e = m_catalogue.at(i);
+        if (e.kind == CatalogueEntry::Kind::Service && e.service && service == e.service->name)
+            return i;
+    }
+    return -1;
+}
+
+bool SmsEngine::send(const SendRequest& request) {
+    if (!m_view.enviarEnabled)
+        return false;
+    m_request = request;
+    m_step = 1;
     if (m_update)
         m_update->sendStarting();
     m_timer1.stop();
 
-    if (!PointsOnly) {
-        const QByteArray message = m_frontend.messageText();
+    const int index = entryOf(request.service);
+    const CatalogueEntry* entry = index >= 0 ? &m_catalogue.at(index) : nullptr;
+    if (request.pointsOnly && entry && !entry->puntos) {
+        refuse("Este servidor no permite consultar los puntos.");
+        return false;
+    }
+    if (!request.pointsOnly) {
+        const QByteArray& message = request.message;
         if (message.isEmpty()) {
-            m_frontend.messageBox(W("No se puede mandar un SMS vacío"), kTitle, Frontend::Icon::Error);
-            return;
+            refuse(W("No se puede mandar un SMS vacío"));
+            return false;
         }
-        if (view.maxLength > 0 && message.size() > view.maxLength) {
-            m_frontend.messageBox("No puedes enviar tantos caracteres", kTitle, Frontend::Icon::Error);
-            return;
+        const int limit = entry ? entry->limit() : 0;
+        if (limit > 0 && message.size() > limit) {
+            refuse("No puedes enviar tantos caracteres");
+            return false;
         }
-        const int index = catalogue.ServidorElegido();
-        const int numberClass = index >= 0 ? catalogue.at(index).tag : 0;
-        const NumberCheck check =
-            TelefValido(m_frontend.recipientText(), numberClass, index, Telefono, Recipient, [this] {
-                return m_frontend.askYesNo(
-                    W("Este servidor no envía a móviles españoles. ¿Deseas realizar el envío de todas formas?"), kTitle,
-                    Frontend::Icon::Warning);
-            });
+        const int numberClass = entry ? entry->tag : 0;
+        RTelefono checked;
+        const NumberCheck check = TelefValido(request.recipient, numberClass, index, checked, m_recipient, [this] {
+            return m_frontend.askYesNo(
+                W("Este servidor no envía a móviles españoles. ¿Deseas realizar el envío de todas formas?"), kTitle,
+                Frontend::Icon::Warning);
+        });
         if (check == NumberCheck::Abandoned) {
-            BotonPararClick();
-            return;
+            reset();
+            endSend(SendOutcome::Kind::Stopped, m_view.status);
+            return false;
         }
         if (check == NumberCheck::Invalid) {
             m_frontend.messageBox(W("El número de teléfono no es válido"), kTitle, Frontend::Icon::Error);
-            BotonPararClick();
-            return;
+            reset();
+            endSend(SendOutcome::Kind::Refused, W("El número de teléfono no es válido"));
+            return false;
         }
-        const QByteArray op = TextBetween("-", "-", m_frontend.windowCaption());
-        if (!op.isEmpty() && index >= 0 && !catalogue.at(index).caption.contains(op) &&
-            !catalogue.at(index).service->mail) {
+        const QByteArray op = OperatorOf(request.recipient);
+        if (!op.isEmpty() && entry && !entry->caption.contains(op) && !entry->service->mail) {
             const QByteArray question = W("Según el prefijo, el móvil al que intentas enviar es ") + op +
                                         W(" .Este Servidor no soporta SMS a dicha compañía\r\n¿Deseas realizar el "
                                           "envío de todas formas?");
-            if (!m_frontend.askYesNo(question, kTitle, Frontend::Icon::Error))
-                return;
+            if (!m_frontend.askYesNo(question, kTitle, Frontend::Icon::Error)) {
+                endSend(SendOutcome::Kind::Stopped, m_view.status);
+                return false;
+            }
         }
-        AddToHistory(RecipientHistory, m_frontend.recipientText());
+        AddToHistory(m_profile.recipientHistory, request.recipient);
     }
 
-    view.enviarEnabled = false;
-    view.pararEnabled = true;
-    view.status = "Conectando...";
-    view.progress = 5;
-    view.trayAnimated = true;
+    m_sending = true;
+    m_pointsOnly = request.pointsOnly;
+    m_browserService.clear();
+    m_view.enviarEnabled = false;
+    m_view.pararEnabled = true;
+    m_view.status = "Conectando...";
+    m_view.progress = 5;
+    m_view.trayAnimated = true;
     m_frontend.setTrayAnimation(true);
-    ServiceName = view.panServer;
-    if (!PointsOnly) {
-        view.mensajeEnabled = false;
-        view.telefEnabled = false;
+    m_serviceName = entry ? entry->serviceName() : QByteArray();
+    if (!request.pointsOnly) {
+        m_view.mensajeEnabled = false;
+        m_view.telefEnabled = false;
     }
     changed();
     startService();
+    return true;
+}
+
+void SmsEngine::refuse(const QByteArray& text, Frontend::Icon icon) {
+    m_frontend.messageBox(text, kTitle, icon);
+    endSend(SendOutcome::Kind::Refused, text);
+}
+
+void SmsEngine::endSend(SendOutcome::Kind kind, const QByteArray& text, const QByteArray& credit) {
+    m_sending = false;
+    Q_EMIT sendFinished({kind, text, credit});
 }
 
 void SmsEngine::startService() {
-    Gateway* gateway = m_gateways.find(ServiceName);
-    if (!gateway)
+    m_gateway = m_gateways.find(m_serviceName);
+    if (!m_gateway)
         return; // a name in no row starts nothing; Parar ends the send
-    if (gateway->descriptor().accountRow >= 0 && !checkAccount(Cp1252::toUnicode(ServiceName)))
+    if (m_gateway->descriptor().accountRow >= 0 && !checkAccount())
         return;
-    m_guardHost = gateway->record(*this).HostHeader;
+    m_guardHost = m_gateway->record().HostHeader;
     try {
-        gateway->Envia(*this);
+        m_gateway->Envia(*this);
     } catch (const std::exception&) {
         // A first step that fails before it connects still ends the send with a report.
-        if (view.pararEnabled)
+        if (m_view.pararEnabled)
             guardFailure();
     }
 }
 
-bool SmsEngine::checkAccount(const QString& service) {
-    if (!accounts.selectedUser(service).isEmpty() && !accounts.selectedPassword(service).isEmpty())
+bool SmsEngine::checkAccount() {
+    if (!accountUser().isEmpty() && !accountPassword().isEmpty())
         return true;
-    m_frontend.messageBox(W("¡Falta el usuario y la contraseña para este servidor!"), W("Falta Identificación"),
-                          Frontend::Icon::Error);
-    BotonPararClick();
+    const QByteArray text = W("¡Falta el usuario y la contraseña para este servidor!");
+    m_frontend.messageBox(text, W("Falta Identificación"), Frontend::Icon::Error);
+    reset();
+    endSend(SendOutcome::Kind::Refused, text);
     m_frontend.openConfiguration(2);
     return false;
 }
 
-void SmsEngine::BtnPuntosClick() {
-    if (!view.enviarEnabled || !view.puntosEnabled)
-        return;
-    PointsOnly = true;
-    BotonEnviarClick();
-}
-
-void SmsEngine::MenuEnvioClick() {
-    if (view.enviarEnabled)
-        BotonEnviarClick();
-}
-
-void SmsEngine::MenuParoClick() {
-    if (view.pararEnabled)
-        BotonPararClick();
-}
-
-void SmsEngine::BotonPararClick() {
-    Step = 1;
-    PointsOnly = false;
-    AnswerHandled = true;
+void SmsEngine::reset() {
+    m_step = 1;
+    m_pointsOnly = false;
+    m_answerHandled = true;
     if (m_update)
         m_update->readingEnded();
-    view.mensajeEnabled = true;
-    view.telefEnabled = true;
+    m_view.mensajeEnabled = true;
+    m_view.telefEnabled = true;
     endExchange();
-    view.status = idleText();
-    view.pararEnabled = false;
-    view.enviarEnabled = true;
-    view.progress = 0;
-    view.trayAnimated = false;
+    m_view.status = idleText();
+    m_view.pararEnabled = false;
+    m_view.enviarEnabled = true;
+    m_view.progress = 0;
+    m_view.trayAnimated = false;
     m_frontend.setTrayAnimation(false);
     changed();
-    Q_EMIT sendFinished();
 }
 
-void SmsEngine::Enviado(bool ok, bool ownText, const QByteArray& detail) {
+void SmsEngine::stop() {
+    const bool running = m_sending || updateMode() || m_view.pararEnabled;
+    reset();
+    if (running)
+        endSend(SendOutcome::Kind::Stopped, m_view.status);
+}
+
+void SmsEngine::resetCounters() {
+    m_view.sent = 0;
+    m_view.notSent = 0;
+    changed();
+}
+
+void SmsEngine::finish(const Report& report) {
     endExchange();
-    view.progress = 100;
-    view.pararEnabled = false;
-    view.enviarEnabled = true;
-    Step = 1;
-    PointsOnly = false;
-    view.trayAnimated = false;
+    m_view.progress = 100;
+    m_view.pararEnabled = false;
+    m_view.enviarEnabled = true;
+    m_step = 1;
+    m_pointsOnly = false;
+    m_view.trayAnimated = false;
     m_frontend.setTrayAnimation(false);
-    view.mensajeEnabled = true;
-    view.telefEnabled = true;
+    m_view.mensajeEnabled = true;
+    m_view.telefEnabled = true;
     changed();
 
-    if (options.BringToFront)
+    if (options().BringToFront)
         m_frontend.bringToFront();
 
-    if (detail.startsWith("SOLOMENSAJE|")) {
-        const QByteArray text = detail.mid(12);
+    const QByteArray& detail = report.detail;
+    SendOutcome::Kind kind = SendOutcome::Kind::Information;
+    QByteArray text;
+    switch (report.kind) {
+    case Report::Kind::Information:
+        text = detail;
         setStatus(text);
         m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
-    } else if (ok) {
-        ++view.sent;
+        break;
+    case Report::Kind::Sent:
+        kind = SendOutcome::Kind::Sent;
+        ++m_view.sent;
         playSound(true);
         setStatus("Mensaje Enviado :)" + detail);
-        if (options.SaveLog)
+        if (options().SaveLog)
             addLogRow();
-        if (!ownText)
-            m_frontend.messageBox(W("¡¡Mensaje enviado con éxito al servidor SMS!!") + detail, kTitle,
-                                  Frontend::Icon::Information);
-    } else {
-        ++view.notSent;
+        text = m_view.status;
+        if (!report.ownText) {
+            text = W("¡¡Mensaje enviado con éxito al servidor SMS!!") + detail;
+            m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
+        }
+        break;
+    case Report::Kind::NotSent:
+        kind = SendOutcome::Kind::NotSent;
+        ++m_view.notSent;
         playSound(false);
-        setStatus(ownText && !detail.isEmpty() ? detail : "Mensaje No Enviado :(" + detail);
-        if (!ownText)
-            m_frontend.messageBox(W("¡¡Mensaje NO enviado al servidor SMS!!") + detail, kTitle, Frontend::Icon::Error);
-        else if (!detail.isEmpty())
+        setStatus(report.ownText && !detail.isEmpty() ? detail : "Mensaje No Enviado :(" + detail);
+        text = m_view.status;
+        if (!report.ownText) {
+            text = W("¡¡Mensaje NO enviado al servidor SMS!!") + detail;
+            m_frontend.messageBox(text, kTitle, Frontend::Icon::Error);
+        } else if (!detail.isEmpty()) {
             m_frontend.messageBox(detail, kTitle, Frontend::Icon::Error);
+        }
+        break;
     }
     m_timer1.start();
-    Q_EMIT sendFinished();
+    endSend(kind, text, report.credit);
+}
+
+void SmsEngine::reportBrowserSent() {
+    // The send was stopped when the window opened: only the counters, the sound and the log change.
+    m_serviceName = m_browserService;
+    finish(Report{Report::Kind::Sent, {}, true, {}});
+}
+
+void SmsEngine::openBrowser() {
+    m_browserService = m_serviceName;
+    m_browserStep = 1;
+    stop();
+    m_frontend.showBrowser(m_browserService);
+}
+
+const BrowserScript* SmsEngine::browserScript() const {
+    const Gateway* g = m_gateways.find(m_browserService);
+    return g ? g->browser() : nullptr;
+}
+
+QByteArray SmsEngine::browserLoginBody() const {
+    const BrowserScript* script = browserScript();
+    if (!script)
+        return {};
+    // Each service logs in with its own account, whatever other accounts exist.
+    const QString row = Cp1252::toUnicode(m_browserService);
+    return script->loginBody(m_profile.accounts.selectedUser(row), m_profile.accounts.selectedPassword(row));
 }
 
 void SmsEngine::playSound(bool sent) {
-    const bool on = sent ? options.Sonido1 : options.Sonido2;
-    const QByteArray path = sent ? options.SonidoRuta1 : options.SonidoRuta2;
+    const bool on = sent ? options().Sonido1 : options().Sonido2;
+    const QByteArray path = sent ? options().SonidoRuta1 : options().SonidoRuta2;
     if (on && !path.isEmpty())
         m_frontend.playSound(Cp1252::toUnicode(path));
 }
 
 void SmsEngine::addLogRow() {
-    if (Recipient.size() == 11 && Recipient.startsWith("34"))
-        Recipient = Recipient.mid(2);
-    const QByteArray message = m_frontend.messageText();
+    if (m_recipient.size() == 11 && m_recipient.startsWith("34"))
+        m_recipient = m_recipient.mid(2);
+    const QByteArray& message = m_request.message;
     LogRow row;
-    row.Destinatario = Recipient;
+    row.Destinatario = m_recipient;
     const QDateTime now = QDateTime::currentDateTime();
     row.Fecha = LogDateText(now.date());
     row.Hora = LogTimeText(now.time());
     row.Caracteres = QByteArray::number(message.size()).rightJustified(3, '0');
-    row.Server = view.panServer;
+    row.Server = m_serviceName;
     row.Mensaje = message;
-    sendLog.append(row);
+    m_profile.sendLog.append(row);
 }
 
-void SmsEngine::Timer1Timer() {
+void SmsEngine::showIdleStatus() {
     if (updateMode())
         return;
-    view.status = idleText();
-    view.progress = 0;
+    m_view.status = idleText();
+    m_view.progress = 0;
     m_timer1.stop();
     changed();
+}
+
+// ---- The self-update's exchanges --------------------------------------------------------------------------------
+
+void SmsEngine::beginUpdate() {
+    m_view.enviarEnabled = false;
+    m_view.pararEnabled = true;
+    changed();
+}
+
+bool SmsEngine::updateExchange(SmsObject& rec, const QByteArray& status) {
+    return exchange(rec, 0, status);
+}
+
+void SmsEngine::endUpdate(const QByteArray& status) {
+    reset();
+    if (status.isEmpty())
+        return;
+    setStatus(status);
+    m_timer1.start();
+}
+
+void SmsEngine::refuseUpdate(const QByteArray& text) {
+    finish(Report::information(text));
 }
 
 // ---- Exchange driver --------------------------------------------------------------------------------------------
 
 bool SmsEngine::exchange(SmsObject& rec, int readLimit, const QByteArray& status) {
     ProxySettings proxy;
-    proxy.enabled = options.UsarProxy;
-    proxy.host = options.ProxyHost;
-    proxy.port = options.ProxyPort;
-    proxy.login = options.ProxyUser;
-    proxy.password = options.ProxyPass;
+    proxy.enabled = options().UsarProxy;
+    proxy.host = options().ProxyHost;
+    proxy.port = options().ProxyPort;
+    proxy.login = options().ProxyUser;
+    proxy.password = options().ProxyPass;
     TcpTarget target;
     if (BuildRequest(rec, proxy, target) != BuildStatus::Ok) {
         m_frontend.messageBox("No has configurado el proxy", kTitle, Frontend::Icon::Error);
-        BotonPararClick();
+        stop();
         m_frontend.openConfiguration(4);
         return false;
     }
     m_tcpHost = target.host;
     m_tcpPort = target.port;
-    PendingRequest = rec.BuiltText;
-    ReadLimit = readLimit;
+    m_pendingRequest = rec.BuiltText;
+    m_readLimit = readLimit;
     setStatus(status);
-    connectGuarded(rec);
+    connectGuarded(rec.HostHeader);
     return true;
 }
 
-void SmsEngine::connectGuarded(SmsObject& rec) {
+void SmsEngine::connectGuarded(const QByteArray& host) {
     endExchange();
-    m_guardHost = rec.HostHeader;
+    m_guardHost = host;
     openConnection();
 }
 
@@ -306,9 +414,9 @@ void SmsEngine::dialogue(const LineDialogue& d) {
     m_guardHost = d.host;
     m_tcpHost = d.connectHost;
     m_tcpPort = d.port;
-    Answer.clear();
+    m_answer.clear();
     // Whatever the HTTP exchanges did before, each reply line gets the same time.
-    const int seconds = options.MailTimeoutSeconds > 0 ? qMin(options.MailTimeoutSeconds, 24 * 3600) : 30;
+    const int seconds = options().MailTimeoutSeconds > 0 ? qMin(options().MailTimeoutSeconds, 24 * 3600) : 30;
     m_dialogue = std::make_unique<DialogueRunner>(d.steps, seconds * 1000);
     DialogueRunner* run = m_dialogue.get();
     connect(run, &DialogueRunner::writeRequested, this, [this, id](const QByteArray& bytes) {
@@ -318,7 +426,7 @@ void SmsEngine::dialogue(const LineDialogue& d) {
     m_dialogueReplies = QList<QByteArray>(d.steps.size());
     connect(run, &DialogueRunner::replyRead, this, [this, id](const QByteArray& line) {
         if (id == m_exchangeId)
-            Answer += line + "\r\n";
+            m_answer += line + "\r\n";
     });
     connect(run, &DialogueRunner::replyDone, this, [this, id](int step, const QByteArray& reply) {
         if (id == m_exchangeId && step < m_dialogueReplies.size())
@@ -336,8 +444,8 @@ void SmsEngine::dialogue(const LineDialogue& d) {
         if (id != m_exchangeId)
             return;
         endExchange(); // closed after the last reply
-        AnswerHandled = false;
-        PendingRequest.clear();
+        m_answerHandled = false;
+        m_pendingRequest.clear();
         Desconectar();
     });
     connect(run, &DialogueRunner::failed, this, [this, id] { onFailed(id); });
@@ -358,10 +466,12 @@ void SmsEngine::openConnection() {
     }
     // A server that never answers, drips or never closes must not hold the send (and the data folder) for ever.
     constexpr int kDay = 24 * 60 * 60;
-    m_idleTimer.start(qBound(1, options.TimeoutSeconds, kDay) * 1000);
+    const int idleSeconds =
+        !updateMode() && m_request.timeoutSeconds > 0 ? m_request.timeoutSeconds : options().TimeoutSeconds;
+    m_idleTimer.start(qBound(1, idleSeconds, kDay) * 1000);
     // A slow download that keeps receiving may take longer than any page.
     if (!(updateMode() && m_update->downloading()))
-        m_overallTimer.start(qBound(1, ExchangeLimitSeconds, kDay) * 1000);
+        m_overallTimer.start(qBound(1, m_limits.overallSeconds, kDay) * 1000);
     c->open(m_tcpHost, quint16(m_tcpPort));
 }
 
@@ -387,9 +497,9 @@ void SmsEngine::onConnected(quint64 id) {
         m_dialogue->start(); // the line dialogue writes its own commands
         return;
     }
-    AnswerHandled = false;
-    m_connection->write(PendingRequest);
-    Answer.clear();
+    m_answerHandled = false;
+    m_connection->write(m_pendingRequest);
+    m_answer.clear();
     if (updateMode())
         m_update->readingStarted();
 }
@@ -404,26 +514,24 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     }
     // An endless answer would take all memory; what a page needs is far below the limit, and a program download
     // has a limit of its own.
-    const qsizetype limit = updateMode() && m_update->downloading() ? UpdateLimitBytes : AnswerLimitBytes;
-    if (Answer.size() + chunk.size() > limit) {
+    const qsizetype limit = updateMode() && m_update->downloading() ? m_limits.downloadBytes : m_limits.answerBytes;
+    if (m_answer.size() + chunk.size() > limit) {
         endExchange();
-        if (!view.pararEnabled) {
+        if (!m_view.pararEnabled) {
             // stopped by the person: nothing to report
         } else if (updateMode()) {
             m_update->answerTooLarge(limit);
         } else {
-            Enviado(false, false,
-                    " La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
-                        QByteArray::number(AnswerLimitBytes / (1024 * 1024)) + " MB)");
-            m_timer1.start();
+            finish(Report::notSent(" La respuesta de " + m_guardHost + W(" es demasiado grande (más de ") +
+                                   QByteArray::number(m_limits.answerBytes / (1024 * 1024)) + " MB)"));
         }
         return;
     }
     m_idleTimer.start();
-    Answer += chunk;
+    m_answer += chunk;
     if (updateMode())
-        m_update->answerGrew(Answer.size());
-    if (ReadLimit > 0 && Answer.size() > ReadLimit)
+        m_update->answerGrew(m_answer.size());
+    if (m_readLimit > 0 && m_answer.size() > m_readLimit)
         onClosed(id);
 }
 
@@ -455,33 +563,32 @@ void SmsEngine::onTimedOut() {
 }
 
 void SmsEngine::guardFailure() {
-    if (!view.pararEnabled)
+    if (!m_view.pararEnabled)
         return; // stopped by the person: nothing to report
     if (updateMode()) {
         m_update->updateFailed(m_guardHost);
         return;
     }
-    Enviado(false, false, " Error al conectar con " + m_guardHost);
-    m_timer1.start();
+    finish(Report::notSent(" Error al conectar con " + m_guardHost));
 }
 
 void SmsEngine::Desconectar() {
-    if (AnswerHandled)
+    if (m_answerHandled)
         return;
-    AnswerHandled = true;
+    m_answerHandled = true;
     if (m_update)
         m_update->readingEnded();
-    if (DebugTrace) {
+    if (m_debugTrace) {
         const quint64 id = m_exchangeId;
-        m_frontend.showDebug(maskSecrets(PendingRequest) + "\r\n" + Answer);
-        if (id != m_exchangeId || !view.pararEnabled)
+        m_frontend.showDebug(maskSecrets(m_pendingRequest) + "\r\n" + m_answer);
+        if (id != m_exchangeId || !m_view.pararEnabled)
             return; // stopped while the trace was shown
     }
     try {
         if (updateMode())
             m_update->DesconectaActualizar();
-        else if (Gateway* gateway = m_gateways.find(ServiceName))
-            gateway->Desconecta(*this);
+        else if (m_gateway)
+            m_gateway->Desconecta(*this);
     } catch (const std::exception&) {
         guardFailure();
     }
@@ -500,7 +607,7 @@ QByteArray SmsEngine::maskSecrets(QByteArray request) const {
         const qsizetype end = request.indexOf("\r\n", start);
         request.replace(start, (end < 0 ? request.size() : end) - start, "****");
     }
-    const QByteArray password = accounts.selectedPassword(Cp1252::toUnicode(ServiceName));
+    const QByteArray password = accountPassword();
     if (password.isEmpty())
         return request;
     for (const QByteArray& form :
@@ -519,118 +626,165 @@ QByteArray SmsEngine::maskSecrets(QByteArray request) const {
 
 // ---- Service selection ------------------------------------------------------------------------------------------
 
-void SmsEngine::PinchaMenu(int position) {
-    if (position < 0 || position >= catalogue.size())
+void SmsEngine::menuSelect(int position) {
+    if (position < 0 || position >= m_catalogue.size())
         return;
-    catalogue.check(position);
-    const CatalogueEntry& e = catalogue.at(position);
-    view.panServer = e.serviceName();
-    view.maxLength = e.limit();
-    catalogue.setOptionsVisible(nullptr);
-    positionAccountEditor();
-    if (accountEditor.ComboCuentaChange(view.panServer))
-        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+    m_catalogue.check(position);
+    const CatalogueEntry& e = m_catalogue.at(position);
+    m_view.panServer = e.serviceName();
+    m_view.maxLength = e.limit();
+    m_catalogue.setOptionsVisible(nullptr);
+    editorShown();
+    if (m_accountEditor.ComboCuentaChange(m_view.panServer))
+        chooseAccount(m_accountEditor.cuentaPos, false);
     changed();
 }
 
-void SmsEngine::menuServidorClick(int position) {
-    if (position < 0 || position >= catalogue.size())
+void SmsEngine::selectService(int position) {
+    if (position < 0 || position >= m_catalogue.size())
         return;
-    PinchaMenu(position);
-    const CatalogueEntry& e = catalogue.at(position);
-    view.puntosEnabled = e.puntos;
-    if (e.service && !e.service->options.isEmpty())
-        catalogue.setOptionsVisible(e.service);
+    menuSelect(position);
+    const CatalogueEntry& e = m_catalogue.at(position);
+    m_view.puntosEnabled = e.puntos;
+    if (e.service && !e.service->settings.isEmpty())
+        m_catalogue.setOptionsVisible(e.service);
     changed();
+}
+
+bool SmsEngine::selectServiceNamed(const QByteArray& name) {
+    const int position = entryOf(name);
+    if (position < 0 || name.isEmpty())
+        return false;
+    if (!m_catalogue.at(position).visible) {
+        m_catalogue.setVisible(position);
+        m_accountEditor.offerService(Cp1252::toUnicode(name));
+    }
+    selectService(position);
+    return true;
 }
 
 void SmsEngine::selectServiceAtStart(const QByteArray& storedName) {
-    int position = catalogue.visiblePositionOf(storedName);
+    int position = m_catalogue.visiblePositionOf(storedName);
     if (position < 0)
-        position = catalogue.defaultPosition();
-    menuServidorClick(position);
+        position = m_catalogue.defaultPosition();
+    selectService(position);
 }
 
-void SmsEngine::RevealServers(bool all) {
-    for (const QByteArray& name : catalogue.reveal(all))
-        accountEditor.offerService(Cp1252::toUnicode(name));
+void SmsEngine::revealServices(bool all) {
+    for (const QByteArray& name : m_catalogue.reveal(all))
+        m_accountEditor.offerService(Cp1252::toUnicode(name));
     changed();
 }
 
-QByteArray SmsEngine::serviceUrl() const {
-    const Gateway* g = m_gateways.find(view.panServer);
-    if (!g)
-        return {};
-    const QString name = Cp1252::toUnicode(view.panServer);
-    return g->homePage(endpoints, accounts.selectedUser(name), accounts.selectedPassword(name));
+namespace {
+
+// The service, section and key behind an option's component name.
+const StoredSetting* optionOf(const Catalogue& catalogue, const QByteArray& menuName, const ServiceDescriptor** owner) {
+    for (const CatalogueEntry& e : catalogue.entries()) {
+        if (e.kind != CatalogueEntry::Kind::Service || !e.service)
+            continue;
+        for (const StoredSetting& s : e.service->settings) {
+            if (s.menuName && menuName == s.menuName) {
+                *owner = e.service;
+                return &s;
+            }
+        }
+    }
+    return nullptr;
 }
 
-void SmsEngine::PanServerClick() {
-    const QByteArray url = serviceUrl();
-    if (!url.isEmpty())
-        m_frontend.openUrl(url);
+} // namespace
+
+bool SmsEngine::serviceOption(const QByteArray& menuName) const {
+    const ServiceDescriptor* owner = nullptr;
+    const StoredSetting* s = optionOf(m_catalogue, menuName, &owner);
+    return s && m_profile.serviceSettings.flag(owner->settingsSection, s->key);
+}
+
+void SmsEngine::setServiceOption(const QByteArray& menuName, bool on) {
+    const ServiceDescriptor* owner = nullptr;
+    if (const StoredSetting* s = optionOf(m_catalogue, menuName, &owner)) {
+        m_profile.serviceSettings.setFlag(owner->settingsSection, s->key, on);
+        changed();
+    }
+}
+
+void SmsEngine::setVersionPageLimit(const QByteArray& field, int limit) {
+    for (int i = 0; i < m_catalogue.size(); ++i) {
+        const CatalogueEntry& e = m_catalogue.at(i);
+        if (e.kind != CatalogueEntry::Kind::Service || !e.service || !e.service->versionPageLimit ||
+            field != e.service->versionPageLimit)
+            continue;
+        m_catalogue.setCaption(i, W(e.service->versionPageCaption).replace("%1", QByteArray::number(limit)));
+        // The new limit takes effect for the service in use.
+        if (m_catalogue.at(i).checked)
+            selectService(i);
+    }
+}
+
+QByteArray SmsEngine::serviceUrl() const {
+    const Gateway* g = m_gateways.find(m_view.panServer);
+    if (!g)
+        return {};
+    const QString name = Cp1252::toUnicode(m_view.panServer);
+    return g->homePage(m_endpoints, m_profile.accounts.selectedUser(name), m_profile.accounts.selectedPassword(name));
 }
 
 // ---- Accounts ---------------------------------------------------------------------------------------------------
 
-void SmsEngine::PinchaMenuCuentas(int index, bool announce) {
-    if (!accountEditor.configDropDown || index < 0 || index > 9)
+void SmsEngine::chooseAccount(int index, bool announce) {
+    if (!m_accountEditor.configDropDown || index < 0 || index > 9)
         return;
-    accountEditor.popupChecked = index;
+    m_accountEditor.popupChecked = index;
     if (announce) {
-        positionAccountEditor();
-        accountEditor.cuentaPos = index;
-        if (accountEditor.ComboCuentaChange(view.panServer))
-            PinchaMenuCuentas(index, false);
-        view.status = "Cuenta (" + QByteArray::number(index + 1) + ") (" + accountEditor.popupCaptions[index] +
-                      ") activada para el servidor " + view.panServer;
+        editorShown();
+        m_accountEditor.cuentaPos = index;
+        if (m_accountEditor.ComboCuentaChange(m_view.panServer))
+            chooseAccount(index, false);
+        m_view.status = "Cuenta (" + QByteArray::number(index + 1) + ") (" + m_accountEditor.popupCaptions[index] +
+                        ") activada para el servidor " + m_view.panServer;
     }
     m_timer1.start();
-    accountEditor.storeBoth();
+    m_accountEditor.storeBoth();
     changed();
-    m_frontend.runMessageChange();
+    Q_EMIT accountChosen();
 }
 
-void SmsEngine::ComboServerChanged(int position) {
-    accountEditor.storeBoth();
-    accountEditor.serverPos = position;
-    accountEditor.ComboServerChange();
-    if (accountEditor.ComboCuentaChange(view.panServer))
-        PinchaMenuCuentas(accountEditor.cuentaPos, false);
-    changed();
-}
-
-void SmsEngine::ComboCuentaChanged(int position) {
-    accountEditor.storeBoth();
-    accountEditor.cuentaPos = qBound(0, position, 9);
-    if (accountEditor.ComboCuentaChange(view.panServer))
-        PinchaMenuCuentas(accountEditor.cuentaPos, false);
+void SmsEngine::editorServiceChosen(int position) {
+    m_accountEditor.storeBoth();
+    m_accountEditor.serverPos = position;
+    m_accountEditor.ComboServerChange();
+    if (m_accountEditor.ComboCuentaChange(m_view.panServer))
+        chooseAccount(m_accountEditor.cuentaPos, false);
     changed();
 }
 
-void SmsEngine::positionAccountEditor() {
-    accountEditor.positionOn(view.panServer, false);
+void SmsEngine::editorAccountChosen(int position) {
+    m_accountEditor.storeBoth();
+    m_accountEditor.cuentaPos = qBound(0, position, 9);
+    if (m_accountEditor.ComboCuentaChange(m_view.panServer))
+        chooseAccount(m_accountEditor.cuentaPos, false);
+    changed();
 }
 
-void SmsEngine::closeAccountEditor() {
-    accountEditor.storeBoth();
-    if (accountEditor.ComboCuentaChange(view.panServer))
-        PinchaMenuCuentas(accountEditor.cuentaPos, false);
-    accountEditor.positionOn(view.panServer, true);
+void SmsEngine::editorShown() {
+    m_accountEditor.positionOn(m_view.panServer, false);
+}
+
+void SmsEngine::editorClosed() {
+    m_accountEditor.storeBoth();
+    if (m_accountEditor.ComboCuentaChange(m_view.panServer))
+        chooseAccount(m_accountEditor.cuentaPos, false);
+    m_accountEditor.positionOn(m_view.panServer, true);
     changed();
 }
 
 QByteArray SmsEngine::registrationUrl() const {
-    const Gateway* g = accountEditor.serviceOfRow(accountEditor.row());
+    const Gateway* g = m_accountEditor.serviceOfRow(m_accountEditor.row());
     if (!g)
         return {};
     const ServiceDescriptor& d = g->descriptor();
     if (d.registrationOverTls && d.registration.section)
-        return "https://" + endpoints.get(QString::fromLatin1(d.registration.section)).host + d.registration.path;
-    return PageUrl(endpoints, d.registration);
-}
-
-void SmsEngine::Label19Click() {
-    // A service without a registration page opens the browser on an empty page.
-    m_frontend.openUrl(registrationUrl());
+        return "https://" + m_endpoints.get(QString::fromLatin1(d.registration.section)).host + d.registration.path;
+    return PageUrl(m_endpoints, d.registration);
 }

@@ -9,7 +9,6 @@
 #include "updatehooks.h"
 
 #include "base/smsobject.h"
-#include "editor/recipient.h"
 #include "settings/endpoints.h"
 #include "settings/profile.h"
 
@@ -19,10 +18,61 @@
 #include <QTimer>
 #include <memory>
 
-// The main window's engine: the send state, the shared request record, the exchange driver, the send cycle and
-// the service selection. It shows nothing itself; everything goes through the Frontend. The services come from
-// whoever builds it.
-class SmsEngine : public QObject, public SendContext {
+// A send as the window or the tool asks for it.
+struct SendRequest {
+    QByteArray service;   // the service's name as its entry shows it; empty: the service in use
+    int account = 0;      // 1..10 for this send only; 0: the service's selected account
+    QByteArray recipient; // as typed in the recipient field (Windows-1252)
+    QByteArray message;   // line breaks as CR LF
+    bool pointsOnly = false;
+    SendChoices choices;
+    int timeoutSeconds = 0; // seconds without a byte for this send only; 0: the options'
+};
+
+// How a send ended, once per send.
+struct SendOutcome {
+    enum class Kind {
+        Sent,        // the service took the message
+        NotSent,     // it did not, or the exchange failed
+        Information, // counts nothing: the credit asked for, or what the service had to say
+        Refused,     // refused before anything was sent (empty message, a bad number, no account...)
+        Stopped,     // "Parar", or a question answered no on the way
+    };
+    Kind kind = Kind::Stopped;
+    QByteArray text;   // what the person was told: the outcome box's text, else the status text
+    QByteArray credit; // the credit the service showed, when it did
+};
+
+// What the main window shows of the engine.
+struct EngineView {
+    bool enviarEnabled = true;
+    bool pararEnabled = false;
+    bool mensajeEnabled = true;
+    bool telefEnabled = true;
+    bool puntosEnabled = true;
+    QByteArray status;
+    int progress = 0;
+    int sent = 0;
+    int notSent = 0;
+    QByteArray panServer; // the service in use
+    int maxLength = 0;    // 0 = no limit
+    bool trayAnimated = false;
+};
+
+// Limits of one exchange besides the options' time without a byte: the whole exchange, and what it keeps of the
+// answer. Past either the exchange ends as a failure. A program download is no page: it has a size limit of its own
+// and no overall time while data keeps coming.
+struct ExchangeLimits {
+    int overallSeconds = 300;
+    qsizetype answerBytes = 16 * 1024 * 1024;
+    qsizetype downloadBytes = 256 * 1024 * 1024;
+};
+
+// The send service behind the window and the command-line tool: the service selection, the accounts in use, one
+// send at a time from the request to its outcome, the exchange driver under it, and the exchanges of the
+// self-update. Its send state is its own; the outside asks through the intent methods below and hears back through
+// the signals. It shows nothing itself: questions and boxes go through the Frontend.
+class SmsEngine : public QObject, private SendContext {
     Q_OBJECT
 public:
     static constexpr char VersionDate[] = "14/01/07";
@@ -31,132 +81,139 @@ public:
     SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory factory = TcpConnectionFactory());
     ~SmsEngine() override;
 
-private:
-    GatewayList m_gateways; // first: the members below are built from it
-
-public:
-    // Plain data the windows edit and the engine reads.
-    Profile profile;
-    Options& options = profile.options;
-    Accounts& accounts = profile.accounts;
-    QList<QByteArray>& RecipientHistory = profile.recipientHistory;
-    ContactList& contacts = profile.contacts;
-    SendLogModel& sendLog = profile.sendLog;
-    AccountEditor accountEditor{accounts, m_gateways};
-    Catalogue catalogue{m_gateways};
-    EndpointDirectory endpoints;
-    QString DataDir; // where the services keep their files ("codigo.bmp")
-
+    // ---- Stored data: plain data the windows edit and the engine reads.
+    Profile& profile() { return m_profile; }
+    const Profile& profile() const { return m_profile; }
+    Options& options() { return m_profile.options; }
+    const Options& options() const { return m_profile.options; }
+    Accounts& accounts() { return m_profile.accounts; }
+    const Accounts& accounts() const { return m_profile.accounts; }
+    EndpointDirectory& endpoints() { return m_endpoints; }
+    const EndpointDirectory& endpoints() const { return m_endpoints; }
+    AccountEditor& accountEditor() { return m_accountEditor; }
+    Frontend& frontend() override { return m_frontend; }
+    const Catalogue& catalogue() const { return m_catalogue; }
+    const GatewayList& gateways() const { return m_gateways; }
+    void setDataDir(const QString& dir) { m_dataDir = dir; }
+    QString dataDir() const override { return m_dataDir; }
+    ExchangeLimits& limits() { return m_limits; }
+    const ExchangeLimits& limits() const { return m_limits; }
     // Puts what the profile holds into effect (counters, the chosen service, the account editor), and takes it
     // back (counters, the chosen service) for saving.
     void applyProfile();
     void collectProfile();
 
-    // Send state.
-    int Step = 1;
-    QByteArray ServiceName;
-    QByteArray PendingRequest;
-    QByteArray Answer;
-    int ReadLimit = 0;
-    bool AnswerHandled = false;
-    bool PointsOnly = false;
-    bool DebugTrace = false;
-    QByteArray Recipient;
-    RTelefono Telefono;
+    // ---- Sending.
+    // Starts a send; its outcome comes with sendFinished, also when it is refused at once (then false).
+    bool send(const SendRequest& request);
+    // "Parar": ends the send or the update under way; nothing happens when none runs.
+    void stop() override;
+    // The counters back to zero.
+    void resetCounters();
+    // The debug window shows every request and its answer.
+    void setDebugTrace(bool on) { m_debugTrace = on; }
+    bool debugTrace() const { return m_debugTrace; }
+    // The browser window reports a message that its page confirmed: it counts as sent, without a box.
+    void reportBrowserSent();
 
-    // Limits of one exchange besides options.TimeoutSeconds (no byte for that long): the whole exchange, and what
-    // it keeps of the answer. Past either the exchange ends as a failure.
-    int ExchangeLimitSeconds = 300;
-    qsizetype AnswerLimitBytes = 16 * 1024 * 1024;
-    qsizetype UpdateLimitBytes = 256 * 1024 * 1024; // a new program, not a page
+    // ---- The services.
+    // A click on the entry at a menu position.
+    void selectService(int position);
+    // The entry of a service by its name, revealed first when it is hidden (as Ctrl+Shift+O would); false when no
+    // entry has that name.
+    bool selectServiceNamed(const QByteArray& name);
+    // The entry stored at exit, or the default one.
+    void selectServiceAtStart(const QByteArray& storedName);
+    // Ctrl+Shift+O (all) and Ctrl+S (the one revealed alone).
+    void revealServices(bool all);
+    // A service option of the menu (a flag the service keeps), by its component name.
+    bool serviceOption(const QByteArray& menuName) const;
+    void setServiceOption(const QByteArray& menuName, bool on);
+    // The publisher's version page gave a new limit for the service whose descriptor names `field`.
+    void setVersionPageLimit(const QByteArray& field, int limit);
+    QByteArray serviceUrl() const;      // the page a click on the service name opens; empty for none
+    QByteArray registrationUrl() const; // "Web para registrarse" of the account editor's service
+    // The service whose browser window is open, and the steps of that window (1 when it opens).
+    QByteArray browserService() const { return m_browserService; }
+    const BrowserScript* browserScript() const;
+    int browserStep() const { return m_browserStep; }
+    void setBrowserStep(int step) { m_browserStep = step; }
+    QByteArray browserLoginBody() const;
 
-    // The record SMS.ac, SMSya, DanUP and the self-update share; every other service keeps its own.
-    SmsObject Shared;
+    // ---- Accounts.
+    // The account menu: account index 0..9 for sending with the service in use; announce shows it in the status.
+    void chooseAccount(int index, bool announce);
+    // The account editor of the configuration window: a service and an account chosen, shown, closed.
+    void editorServiceChosen(int position);
+    void editorAccountChosen(int position);
+    void editorShown();
+    void editorClosed();
 
-    // What the main window shows.
-    struct View {
-        bool enviarEnabled = true;
-        bool pararEnabled = false;
-        bool mensajeEnabled = true;
-        bool telefEnabled = true;
-        bool puntosEnabled = true;
-        QByteArray status = SmsEngine::idleText();
-        int progress = 0;
-        int sent = 0;
-        int notSent = 0;
-        QByteArray panServer; // the service in use
-        int maxLength = 0;    // 0 = no limit
-        bool trayAnimated = false;
-    } view;
+    // ---- What the window shows, and what tests look at.
+    const EngineView& view() const { return m_view; }
+    bool idle() const { return m_view.enviarEnabled; }
+    int step() const override { return m_step; }
+    const QByteArray& answer() const override { return m_answer; }
+    const QByteArray& pendingRequest() const { return m_pendingRequest; }
+    int readLimit() const { return m_readLimit; }
+    bool pointsOnly() const override { return m_pointsOnly; }
+    const QByteArray& recipient() const override { return m_recipient; }
+    const SendRequest& lastRequest() const { return m_request; }
+    bool statusTimerActive() const { return m_timer1.isActive(); }
+    // Ten seconds after an outcome the status bar shows the idle text again (unless the update runs).
+    void showIdleStatus();
+    // The record of a service, by its name; nullptr for a name in no row.
+    const SmsObject* recordOf(const QByteArray& serviceName) const;
+    // The target the last build chose.
+    QByteArray tcpHost() const { return m_tcpHost; }
+    int tcpPort() const { return m_tcpPort; }
 
-    // Send cycle.
-    void BotonEnviarClick();
-    void BotonPararClick();
-    void BtnPuntosClick();
-    void MenuEnvioClick();
-    void MenuParoClick();
-    void Enviado(bool ok, bool ownText, const QByteArray& detail) override;
-    void Timer1Timer();
-    bool timer1Active() const { return m_timer1.isActive(); }
-    void enableTimer1() { m_timer1.start(); }
-
-    // The self-update on the same exchange (none: nullptr); it stays the update's, the engine only hands over.
+    // ---- The self-update, on the same exchange; the update keeps its own state and record.
     void setUpdate(UpdateHooks* update) { m_update = update; }
     bool updateMode() const { return m_update && m_update->updateMode(); }
+    // The update begins its exchanges: the controls are as during a send.
+    void beginUpdate();
+    // One exchange of the update, its whole answer read. False when the request could not be built (the engine has
+    // then stopped and said why).
+    bool updateExchange(SmsObject& rec, const QByteArray& status);
+    // The update ends: the engine is idle again, showing status until the status timer puts the idle text back.
+    void endUpdate(const QByteArray& status);
+    // The update ends with a box that counts nothing.
+    void refuseUpdate(const QByteArray& text);
+    void showStatus(const QByteArray& text) { setStatus(text); }
+    void showProgress(int percent) { setProgress(percent); }
 
-    // Service selection.
-    void PinchaMenu(int position);
-    void menuServidorClick(int position); // the click handler of a service entry
-    void selectServiceAtStart(const QByteArray& storedName);
-    void RevealServers(bool all);
-    QByteArray serviceUrl() const; // the page PanServerClick opens; empty for none
-    void PanServerClick();
+Q_SIGNALS:
+    void viewChanged();
+    // A send or the update ended (once per send; the outcome of a stopped update is Stopped).
+    void sendFinished(const SendOutcome& outcome);
+    // An account was chosen for sending: the message counter may change.
+    void accountChosen();
 
-    // Accounts.
-    void PinchaMenuCuentas(int index, bool announce);
-    void ComboServerChanged(int position); // stores the fields first, then shows the service
-    void ComboCuentaChanged(int position);
-    void positionAccountEditor(); // the configuration window's show handler, account part
-    void closeAccountEditor();    // the configuration window's close handler, account part
-    QByteArray registrationUrl() const;
-    void Label19Click();
-
+private:
     // SendContext: what the services see.
-    int step() const override { return Step; }
-    void setStep(int step) override { Step = step; }
-    const QByteArray& answer() const override { return Answer; }
-    bool pointsOnly() const override { return PointsOnly; }
-    const QByteArray& recipient() const override { return Recipient; }
-    QByteArray messageText() const override { return m_frontend.messageText(); }
+    void setStep(int step) override { m_step = step; }
+    QByteArray messageText() const override { return m_request.message; }
     QByteArray accountUser() const override;
     QByteArray accountPassword() const override;
-    const EndpointDirectory& endpointDirectory() const override { return endpoints; }
-    Options& userOptions() override { return options; }
-    Frontend& frontend() override { return m_frontend; }
-    QString dataDir() const override { return DataDir; }
-    SmsObject& sharedRecord() override { return Shared; }
+    const SendChoices& choices() const override { return m_request.choices; }
+    ServiceSettings& stored() override { return m_profile.serviceSettings; }
+    const EndpointDirectory& endpointDirectory() const override { return m_endpoints; }
     bool exchange(SmsObject& rec, int readLimit, const QByteArray& status) override;
     void dialogue(const LineDialogue& d) override;
     QByteArray dialogueReply(int step) const override { return m_dialogueReplies.value(step); }
     void setStatus(const QByteArray& text) override;
     void setProgress(int percent) override;
-    void stop() override { BotonPararClick(); }
+    void finish(const Report& report) override;
+    void openBrowser() override;
 
-    GatewayList& gateways() { return m_gateways; }
-    // The record of a service, by its name; nullptr for a name in no row.
-    SmsObject* recordOf(const QByteArray& serviceName);
-
-    // The target the last build chose.
-    QByteArray tcpHost() const { return m_tcpHost; }
-    int tcpPort() const { return m_tcpPort; }
-
-Q_SIGNALS:
-    void sendFinished(); // an outcome was reported or the send was stopped
-
-private:
+    int entryOf(const QByteArray& service) const;
+    void refuse(const QByteArray& text, Frontend::Icon icon = Frontend::Icon::Error);
+    void endSend(SendOutcome::Kind kind, const QByteArray& text, const QByteArray& credit = {});
+    void reset(); // the controls and the send state back to idle
     void startService();
-    bool checkAccount(const QString& service);
-    void connectGuarded(SmsObject& rec);
+    bool checkAccount();
+    void connectGuarded(const QByteArray& host);
     void openConnection();
     void onConnected(quint64 id);
     void onReceived(quint64 id, const QByteArray& chunk);
@@ -166,13 +223,39 @@ private:
     void endExchange();
     void Desconectar();
     void guardFailure();
-    void changed() { m_frontend.stateChanged(); }
+    void changed() { Q_EMIT viewChanged(); }
     QByteArray maskSecrets(QByteArray text) const;
     void playSound(bool sent);
     void addLogRow();
+    void menuSelect(int position);
 
+    GatewayList m_gateways; // first: the members below are built from it
+    Profile m_profile;
+    AccountEditor m_accountEditor{m_profile.accounts, m_gateways};
+    Catalogue m_catalogue{m_gateways};
+    EndpointDirectory m_endpoints;
+    QString m_dataDir; // where the services keep their files ("codigo.bmp")
+    ExchangeLimits m_limits;
+    EngineView m_view;
     Frontend& m_frontend;
     ConnectionFactory m_factory;
+
+    // The send under way (or the last one).
+    SendRequest m_request;
+    Gateway* m_gateway = nullptr;
+    QByteArray m_serviceName;
+    int m_step = 1;
+    QByteArray m_recipient; // the checked number
+    QByteArray m_pendingRequest;
+    QByteArray m_answer;
+    int m_readLimit = 0;
+    bool m_answerHandled = false;
+    bool m_debugTrace = false;
+    bool m_sending = false; // a send runs: its outcome is still to come
+    bool m_pointsOnly = false;
+    QByteArray m_browserService;
+    int m_browserStep = 1;
+
     std::unique_ptr<Connection> m_connection;
     quint64 m_exchangeId = 0; // each exchange gets a new id; stopping retires the current one
     QByteArray m_guardHost;

@@ -74,16 +74,16 @@ void CorreoOrangeGateway::Envia(SendContext& c) {
 void CorreoOrangeGateway::Desconecta(SendContext& c) {
     switch (CheckMailAnswer(c.dialogueReply(EndOfMessage), c.answer())) {
     case MailResult::Sent:
-        c.Enviado(true, false, {});
+        c.finish(Report::sent());
         break;
     case MailResult::UnknownAlias:
         c.frontend().messageBox(W("El teléfono destinatario del SMS parece no estar registrado en Correo Orange.\r\n"
                                   "Para usar este servicio debe registrarse llamando al 222 (llamada no gratuita)"),
                                 "Tarvelo", Frontend::Icon::Warning);
-        c.Enviado(false, true, {});
+        c.finish(Report::refused());
         break;
     case MailResult::NotSent:
-        c.Enviado(false, false, {});
+        c.finish(Report::notSent());
         break;
     }
 }

@@ -22,12 +22,12 @@ const ServiceDescriptor& DanetGateway::descriptor() const {
 }
 
 void DanetGateway::EnviaDanet(SendContext& c) {
-    SmsObject& r = record(c);
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("Danet"));
     r.Version = " HTTP/1.1";
     r.Referer.clear();
     switch (c.step()) {
-    case 1:
+    case Login:
         // The site's form puts the password first.
         r.Method = "POST ";
         r.Path = "/login.php";
@@ -35,7 +35,7 @@ void DanetGateway::EnviaDanet(SendContext& c) {
         r.Body = "usuari%5Fpassword=" + FormValue(c.accountPassword()) + "&usuari%5Fnom=" + FormValue(c.accountUser());
         c.exchange(r, 0, "Haciendo login...");
         break;
-    case 2:
+    case Send:
         r.Method = "POST ";
         r.Path = "/sms/M-Direct.php";
         r.Body = "numero=" + FormValue(c.recipient()) +
@@ -53,35 +53,31 @@ void DanetGateway::EnviaDanet(SendContext& c) {
 }
 
 void DanetGateway::DesconectaDanet(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& remaining = r.Slot1;
-    QByteArray& remainingText = r.Slot2;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
     switch (c.step()) {
-    case 1:
+    case Login:
         c.setProgress(50);
         if (answer.contains("login=0")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
-        c.setStep(c.pointsOnly() ? 3 : 2);
+        c.setStep(c.pointsOnly() ? Remaining : Send);
         EnviaDanet(c);
         return;
-    case 2:
+    case Send:
         // Only the first part of the page was read; the picture must be in it.
-        c.Enviado(answer.contains("ok_sms.gif"), false, QByteArray());
+        c.finish(answer.contains("ok_sms.gif") ? Report::sent() : Report::notSent());
         return;
     default: {
-        remaining = TextBetween("Te quedan <font size=\"4\"><strong>", "<", answer).trimmed();
+        m_remaining = TextBetween("Te quedan <font size=\"4\"><strong>", "<", answer).trimmed();
         bool ok = false;
-        remaining.toInt(&ok, 10);
-        if (ok) {
-            remainingText = "Te quedan " + remaining + " SMS en Danet"; // the figure as the page gives it
-        } else {
-            remainingText = "Error al obtener SMS restantes. Consulta la web de Danet";
-        }
-        c.Enviado(true, false, "SOLOMENSAJE|" + remainingText);
+        m_remaining.toInt(&ok, 10);
+        // The figure as the page gives it: "08" stays "08".
+        m_remainingText = ok ? RemainingText(m_remaining, "SMS en Danet")
+                             : QByteArray("Error al obtener SMS restantes. Consulta la web de Danet");
+        c.finish(Report::information(m_remainingText).withCredit(ok ? m_remainingText : QByteArray()));
         return;
     }
     }

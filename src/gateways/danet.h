@@ -11,4 +11,10 @@ public:
 
     void EnviaDanet(SendContext& c);
     void DesconectaDanet(SendContext& c);
+
+private:
+    enum Step { Login = 1, Send = 2, Remaining = 3 };
+
+    QByteArray m_remaining;     // 1: the SMS left, as the page gives them ("Puntos")
+    QByteArray m_remainingText; // 2: what "Puntos" shows
 };

@@ -16,19 +16,17 @@ const ServiceDescriptor& DanupGateway::descriptor() const {
         d.registration = {"DanUP", "/registro/registro.cfm"};
         d.accountInfo = "500 SMS diarios a repartir entre todos los usuarios. Límite de 150 SMS al mes para cada "
                         "usuario. Los primeros 250 SMS salen a las 12:00; los restantes a las 20:00";
-        d.sharedRecord = true;
         return d;
     }();
     return kDescriptor;
 }
 
 void DanupGateway::EnviaDanup(SendContext& c) {
-    SmsObject& r = record(c);
-    // The record is shared: nothing SMSya, SMS.ac or the update left in it may reach DanUP.
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("DanUP"));
     r.Method = "POST ";
     r.Version = " HTTP/1.1";
-    if (c.step() == 1) {
+    if (c.step() == Login) {
         r.Path = "/areaper/login_accion.cfm";
         r.Cookie.clear();
         r.Referer.clear();
@@ -44,23 +42,23 @@ void DanupGateway::EnviaDanup(SendContext& c) {
 }
 
 void DanupGateway::DesconectaDanup(SendContext& c) {
-    SmsObject& r = record(c);
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
-    if (c.step() == 1) {
+    if (c.step() == Login) {
         c.setProgress(50);
         if (answer.contains("showbox")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
-        c.setStep(2);
+        c.setStep(Send);
         EnviaDanup(c);
         return;
     }
     if (answer.contains("enviado.gif"))
-        c.Enviado(true, false, QByteArray());
+        c.finish(Report::sent());
     else if (answer.contains("agotados.gif"))
-        c.Enviado(false, false, W(" Los SMS se han agoatado. Inténtalo a las 12:00 o a las 20:00"));
+        c.finish(Report::notSent(W(" Los SMS se han agoatado. Inténtalo a las 12:00 o a las 20:00")));
     else
-        c.Enviado(false, false, QByteArray());
+        c.finish(Report::notSent());
 }

@@ -11,4 +11,7 @@ public:
 
     void EnviaDanup(SendContext& c);
     void DesconectaDanup(SendContext& c);
+
+private:
+    enum Step { Login = 1, Send = 2 };
 };

@@ -38,28 +38,26 @@ bool SaysSent(const QByteArray& answer) {
 } // namespace
 
 void MarbellaGateway::EnviaMarbella(SendContext& c) {
-    SmsObject& r = record(c);
-    const QByteArray& code = r.Slot1;
-    const QByteArray& routingNumber = r.Slot3;
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("Marbella"));
     r.Version = " HTTP/1.1";
     r.Referer.clear();
     r.Body.clear();
     QByteArray status;
     switch (c.step()) {
-    case 1:
+    case Login:
         r.Method = "POST ";
         r.Path = "/sms/login-process.asp";
         r.Cookie.clear();
         r.Body = "smsusername=" + FormValue(c.accountUser()) + "&smspassword=" + FormValue(c.accountPassword());
         status = "Haciendo login";
         break;
-    case 2:
+    case Account:
         r.Method = "GET ";
         r.Path = "/sms/account.asp";
         status = c.pointsOnly() ? "Obteniendo SMS restantes..." : "Obteniendo routingnumber...";
         break;
-    case 3:
+    case Picture:
         r.Method = "GET ";
         r.Path = "/sms/CAPTCHA/CAPTCHA_image.asp";
         status = "Obteniendo imagen...";
@@ -70,8 +68,8 @@ void MarbellaGateway::EnviaMarbella(SendContext& c) {
         r.Method = "POST ";
         r.Path = "/sms/send-process.asp";
         r.Body = "countrycode=%2B" + FormValue(number.left(2)) + "&mobilenumber=" + FormValue(number.mid(2)) +
-                 "&message=" + CadenaEscape(c.messageText(), false) + "&securityCode=" + FormValue(code) +
-                 "&charCountMeter1=54&Submit=Click+Here+to+Send+Your+SMS&routingnumber=" + routingNumber;
+                 "&message=" + CadenaEscape(c.messageText(), false) + "&securityCode=" + FormValue(m_code) +
+                 "&charCountMeter1=54&Submit=Click+Here+to+Send+Your+SMS&routingnumber=" + m_routingNumber;
         status = "Enviando...";
         break;
     }
@@ -80,73 +78,67 @@ void MarbellaGateway::EnviaMarbella(SendContext& c) {
 }
 
 void MarbellaGateway::DesconectaMarbella(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& limit = r.Slot1;     // later the typed code
-    QByteArray& sentToday = r.Slot2; // later the result word of the code window
-    QByteArray& routingNumber = r.Slot3;
-    QByteArray& quotaText = r.Slot4;      // before sending
-    QByteArray& quotaTextAfter = r.Slot5; // after a successful send
-    int& left = r.Counter1;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
+    const auto credit = [this](const QByteArray& text) { return m_quotaKnown ? text : QByteArray(); };
     switch (c.step()) {
-    case 1:
+    case Login:
         c.setProgress(50);
         if (!answer.contains("account.asp")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
-        c.setStep(2);
+        c.setStep(Account);
         EnviaMarbella(c);
         return;
-    case 2: {
+    case Account: {
         c.setProgress(50);
-        limit = TextBetween("Daily Account Limit : ", "<", answer);
-        sentToday = TextBetween("Sent Today : ", "<", answer);
+        m_limit = TextBetween("Daily Account Limit : ", "<", answer);
+        m_sentToday = TextBetween("Sent Today : ", "<", answer);
         bool limitRead = false;
         bool sentRead = false;
-        const int a = limit.trimmed().toInt(&limitRead, 10);
-        const int b = sentToday.trimmed().toInt(&sentRead, 10);
-        if (limitRead && sentRead) {
-            left = a - b;
-            quotaText = "Te quedan " + QByteArray::number(left) + " SMS por enviar hoy en Marbella";
-            quotaTextAfter = "Te quedan " + QByteArray::number(left - 1) + " SMS por enviar hoy en Marbella";
+        const int a = m_limit.trimmed().toInt(&limitRead, 10);
+        const int b = m_sentToday.trimmed().toInt(&sentRead, 10);
+        m_quotaKnown = limitRead && sentRead;
+        if (m_quotaKnown) {
+            m_left = a - b;
+            m_quotaText = RemainingText(QByteArray::number(m_left), "SMS por enviar hoy en Marbella");
+            m_quotaTextAfter = RemainingText(QByteArray::number(m_left - 1), "SMS por enviar hoy en Marbella");
         } else {
-            quotaText = W("Error al comprobar SMS restantes. Visita la web de Marbella para saber cuántos te quedan");
-            quotaTextAfter = quotaText; // never an old figure after a success
+            m_quotaText = W("Error al comprobar SMS restantes. Visita la web de Marbella para saber cuántos te quedan");
+            m_quotaTextAfter = m_quotaText; // never an old figure after a success
         }
         if (c.pointsOnly()) {
-            c.Enviado(true, false, "SOLOMENSAJE|" + quotaText);
+            c.finish(Report::information(m_quotaText).withCredit(credit(m_quotaText)));
             return;
         }
-        routingNumber = FieldValue(answer, "routingnumber");
-        c.setStep(3); // the site decides whether the quota allows a send
+        m_routingNumber = FieldValue(answer, "routingnumber");
+        c.setStep(Picture); // the site decides whether the quota allows a send
         EnviaMarbella(c);
         return;
     }
-    case 3: {
-        QByteArray& code = r.Slot1;
-        QByteArray& result = r.Slot2;
-        CodeReply reply{result, code};
+    case Picture: {
+        CodeReply reply{m_result, m_code};
         if (AskPictureCode(c, PictureKind::Gif, true, reply) != CodeAsked::Answered)
             return;
-        code = reply.code;
-        result = reply.word;
-        c.setStep(4);
-        if (result == "Cancelar") {
-            c.Enviado(false, true, {});
+        m_code = reply.code;
+        m_result = reply.word;
+        c.setStep(Send);
+        if (m_result == "Cancelar") {
+            c.finish(Report::refused());
             return;
         }
-        if (result == "Recargar")
-            c.setStep(3);
+        if (m_result == "Recargar")
+            c.setStep(Picture);
         EnviaMarbella(c);
         return;
     }
     default:
         if (SaysSent(answer))
-            c.Enviado(true, false, quotaTextAfter);
+            c.finish(Report::sent(m_quotaTextAfter).withCredit(credit(m_quotaTextAfter)));
         else
-            c.Enviado(false, false, quotaText);
+            c.finish(Report::notSent(m_quotaText).withCredit(credit(m_quotaText)));
         return;
     }
 }

@@ -21,12 +21,12 @@ const ServiceDescriptor& MgmGateway::descriptor() const {
 }
 
 void MgmGateway::EnviaMGM(SendContext& c) {
-    SmsObject& r = record(c);
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("MGM"));
     r.Method = "POST ";
     r.Version = " HTTP/1.0";
     r.Referer.clear();
-    if (c.step() == 1) {
+    if (c.step() == Login) {
         r.Path = "/tarifacliente.php";
         r.Cookie.clear();
         r.Body =
@@ -34,52 +34,46 @@ void MgmGateway::EnviaMGM(SendContext& c) {
         c.exchange(r, 9700, "Haciendo login");
     } else {
         // The values read from the login page go back as the site wrote them.
-        const QByteArray& codCli = r.Slot1;
-        const QByteArray& correo = r.Slot2;
         r.Path = "/_envio_seguro2.php";
-        r.Body = "CodCli=" + codCli + "&Correo=" + correo + "&nro_movil=" + FormValue(c.recipient()) +
+        r.Body = "CodCli=" + m_codCli + "&Correo=" + m_correo + "&nro_movil=" + FormValue(c.recipient()) +
                  "&mensaje_sms=" + CadenaEscape(c.messageText(), false);
         c.exchange(r, 0, "Enviando...");
     }
 }
 
 void MgmGateway::DesconectaMGM(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& codCli = r.Slot1;
-    QByteArray& correo = r.Slot2;
-    QByteArray& credit = r.Slot3;
-    QByteArray& creditText = r.Slot4;      // before sending
-    QByteArray& creditTextAfter = r.Slot5; // after a successful send
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
-    if (c.step() == 1) {
+    if (c.step() == Login) {
         c.setProgress(50);
         if (!answer.contains("Bienvenido")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
-        codCli = FieldValue(answer, "CodCli");
-        correo = FieldValue(answer, "Correo");
-        credit = TextBetween("Dispone de \"", "\"", answer).trimmed();
+        m_codCli = FieldValue(answer, "CodCli");
+        m_correo = FieldValue(answer, "Correo");
+        m_credit = TextBetween("Dispone de \"", "\"", answer).trimmed();
         bool ok = false;
-        const int n = credit.toInt(&ok, 10);
+        const int n = m_credit.toInt(&ok, 10);
+        m_creditKnown = ok;
         if (ok) {
-            credit = QByteArray::number(n);
-            creditText = "Te quedan " + QByteArray::number(n) + " SMS en MGM";
-            creditTextAfter = "Te quedan " + QByteArray::number(n - 1) + " SMS en MGM";
+            m_credit = QByteArray::number(n);
+            m_creditText = RemainingText(m_credit, "SMS en MGM");
+            m_creditTextAfter = RemainingText(QByteArray::number(n - 1), "SMS en MGM");
         } else {
-            creditText = W("Error al comprobar SMS restantes. Visita la web de MGM para saber cuántos te quedan");
+            m_creditText = W("Error al comprobar SMS restantes. Visita la web de MGM para saber cuántos te quedan");
         }
         if (c.pointsOnly()) {
-            c.Enviado(true, false, "SOLOMENSAJE|" + creditText);
+            c.finish(Report::information(m_creditText).withCredit(m_creditKnown ? m_creditText : QByteArray()));
             return;
         }
-        c.setStep(2);
+        c.setStep(Send);
         EnviaMGM(c);
         return;
     }
     if (answer.contains("Su Mensaje ha sido Enviado"))
-        c.Enviado(true, false, creditTextAfter);
+        c.finish(Report::sent(m_creditTextAfter).withCredit(m_creditKnown ? m_creditTextAfter : QByteArray()));
     else
-        c.Enviado(false, false, creditText);
+        c.finish(Report::notSent(m_creditText).withCredit(m_creditKnown ? m_creditText : QByteArray()));
 }

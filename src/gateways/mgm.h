@@ -11,4 +11,15 @@ public:
 
     void EnviaMGM(SendContext& c);
     void DesconectaMGM(SendContext& c);
+
+private:
+    enum Step { Login = 1, Send = 2 };
+
+    // What the login page gave; kept from one send to the next.
+    QByteArray m_codCli;          // 1: the customer code, sent back as the site wrote it
+    QByteArray m_correo;          // 2: the account's address, likewise
+    QByteArray m_credit;          // 3: the credit as read
+    QByteArray m_creditText;      // 4: the credit before sending, or the error text
+    QByteArray m_creditTextAfter; // 5: the credit after a successful send
+    bool m_creditKnown = false;
 };

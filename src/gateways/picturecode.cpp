@@ -310,7 +310,7 @@ QByteArray PictureFailureDetail(PictureStatus status) {
 CodeAsked AskPictureCode(SendContext& c, PictureKind kind, bool reloadAllowed, CodeReply& reply) {
     const PictureStatus saved = SavePictureCode(c.answer(), kind, c.dataDir());
     if (saved != PictureStatus::Saved) {
-        c.Enviado(false, false, PictureFailureDetail(saved));
+        c.finish(Report::notSent(PictureFailureDetail(saved)));
         return CodeAsked::Failed;
     }
     const int step = c.step();

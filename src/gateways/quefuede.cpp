@@ -11,19 +11,27 @@ const ServiceDescriptor& QuefuedeGateway::descriptor() const {
         d.caption = "Quefuede (123) -Movistar, Orange, Vodafone- (5 SMS/mes)";
         d.visibleAtStart = false;
         d.accountRow = 8;
-        d.endpoints = {{kSite, "www.quefuede.sim"}};
-        d.home = {kSite, "/"};
-        d.registration = {kSite, "/registro.asp"};
+        d.endpoints = {{"Quefuede", "www.quefuede.sim"}};
+        d.home = {"Quefuede", "/"};
+        d.registration = {"Quefuede", "/registro.asp"};
         d.accountInfo = "\r\n5 SMS/mes. Requiere registro en Universia.";
         d.browser = true;
+        d.versionPageLimit = "Quefuede";
+        d.versionPageCaption = "Quefuede (%1) -Movistar, Vodafone, Orange- (5 SMS/mes)";
         return d;
     }();
     return kDescriptor;
 }
 
+namespace {
+
+const char kSite[] = "Quefuede"; // the endpoint section of the site's pages
+
+} // namespace
+
 void QuefuedeGateway::EnviaQuefuede(SendContext& c) {
-    if (c.step() == 1) {
-        SmsObject& r = record(c);
+    if (c.step() == SupportPage) {
+        SmsObject& r = record();
         PointAt(r, c.endpointDirectory(), QStringLiteral("Soporte"));
         r.Method = "GET ";
         r.Version = " HTTP/1.0";
@@ -35,38 +43,49 @@ void QuefuedeGateway::EnviaQuefuede(SendContext& c) {
         return;
     }
     // The rest happens in the browser window, which reports a success itself.
-    c.stop();
-    c.frontend().showBrowser(name());
+    c.openBrowser();
 }
 
 void QuefuedeGateway::DesconectaQuefuede(SendContext& c) {
-    if (c.step() != 1)
+    if (c.step() != SupportPage)
         return;
-    SmsObject& r = record(c);
-    QByteArray& beforeUser = r.Slot1;
-    QByteArray& betweenUserAndPassword = r.Slot2;
-    QByteArray& afterPassword = r.Slot3;
     const QByteArray& answer = c.answer();
     c.setProgress(100);
-    beforeUser = FieldValue(answer, "login");
-    betweenUserAndPassword = FieldValue(answer, "pass");
-    afterPassword = FieldValue(answer, "extra");
-    c.setStep(2);
+    m_beforeUser = FieldValue(answer, "login");
+    m_betweenUserAndPassword = FieldValue(answer, "pass");
+    m_afterPassword = FieldValue(answer, "extra");
+    c.setStep(Browser);
     EnviaQuefuede(c);
 }
 
 QByteArray QuefuedeGateway::homePage(const EndpointDirectory& endpoints, const QByteArray&, const QByteArray&) const {
-    return SitePage(endpoints, descriptor().home.path);
+    return BrowserRoot(endpoints, QString::fromLatin1(kSite)) + descriptor().home.path;
 }
 
-QByteArray QuefuedeGateway::LoginBody(const SmsObject& record, const QByteArray& user, const QByteArray& password) {
+QString QuefuedeGateway::browserSite() const {
+    return QString::fromLatin1(kSite);
+}
+
+QByteArray QuefuedeGateway::loginBody(const QByteArray& user, const QByteArray& password) const {
     // The support page's pieces go in as published; the account as a form value that cannot add fields.
-    const QByteArray& beforeUser = record.Slot1;
-    const QByteArray& betweenUserAndPassword = record.Slot2;
-    const QByteArray& afterPassword = record.Slot3;
-    return beforeUser + FormValue(user) + betweenUserAndPassword + FormValue(password) + afterPassword;
+    return m_beforeUser + FormValue(user) + m_betweenUserAndPassword + FormValue(password) + m_afterPassword;
 }
 
-QByteArray QuefuedeGateway::SitePage(const EndpointDirectory& endpoints, const QByteArray& path) {
-    return BrowserRoot(endpoints, QString::fromLatin1(kSite)) + path;
+BrowserScript::Load QuefuedeGateway::browserOpened(int step) const {
+    if (step == LogIn)
+        return {Load::Kind::Post, "/registro.asp", false};
+    if (step == SmsPage)
+        return {Load::Kind::Get, "/sms.asp", false};
+    return {};
+}
+
+BrowserScript::Load QuefuedeGateway::titleChanged(int& step, bool) const {
+    if (step != LogIn)
+        return {};
+    step = SmsPage;
+    return browserOpened(step);
+}
+
+bool QuefuedeGateway::sentByAddress(const QByteArray& address) const {
+    return address.contains("&resultado=ok");
 }

@@ -3,21 +3,32 @@
 #include "engine/gateway.h"
 
 // Quefuede: the login form's pieces from the program's support page, then the browser window.
-class QuefuedeGateway : public Gateway {
+class QuefuedeGateway : public Gateway, private BrowserScript {
 public:
-    static constexpr char kSite[] = "Quefuede"; // the endpoint section of the site's pages
-
     const ServiceDescriptor& descriptor() const override;
     void Envia(SendContext& c) override { EnviaQuefuede(c); }
     void Desconecta(SendContext& c) override { DesconectaQuefuede(c); }
     QByteArray homePage(const EndpointDirectory& endpoints, const QByteArray& user,
                         const QByteArray& password) const override;
+    const BrowserScript* browser() const override { return this; }
 
     void EnviaQuefuede(SendContext& c);
     void DesconectaQuefuede(SendContext& c);
 
-    // The login the browser window posts: the support page's pieces around the account.
-    static QByteArray LoginBody(const SmsObject& record, const QByteArray& user, const QByteArray& password);
-    // A page of the site as the browser reaches it.
-    static QByteArray SitePage(const EndpointDirectory& endpoints, const QByteArray& path);
+private:
+    enum Step { SupportPage = 1, Browser = 2 };
+    // The window's steps: log in, then the SMS page.
+    enum WindowStep { LogIn = 1, SmsPage = 2 };
+
+    QString browserSite() const override;
+    QByteArray loginBody(const QByteArray& user, const QByteArray& password) const override;
+    Load browserOpened(int step) const override;
+    Load titleChanged(int& step, bool onFirstPage) const override;
+    bool sentByAddress(const QByteArray& address) const override;
+    QByteArray sentMarker() const override { return {}; }
+
+    // The support page's pieces of the login form, around the account.
+    QByteArray m_beforeUser;             // 1
+    QByteArray m_betweenUserAndPassword; // 2
+    QByteArray m_afterPassword;          // 3
 };

@@ -4,13 +4,18 @@
 #include "base/httpfunctions.h"
 #include "engine/frontend.h"
 #include "settings/endpoints.h"
-#include "settings/options.h"
+#include "settings/servicesettings.h"
 
 #include <QDate>
 
 namespace {
 
 const QString kMain = QStringLiteral("Samsung");
+// What the service keeps in the settings file.
+constexpr char kSection[] = "Samsung";
+constexpr char kAskSender[] = "Remitente";
+constexpr char kSender[] = "Remite";
+constexpr char kSchedule[] = "Programar";
 const QString kCommunity = QStringLiteral("SamsungComunidad");
 
 // The longest message the send form takes; shorter ones are padded with blanks up to it.
@@ -18,7 +23,7 @@ constexpr int kPaddedLength = 159;
 constexpr int kPointsPerMessage = 10;
 
 QByteArray pointsText(int points) {
-    return "Te quedan " + QByteArray::number(points) + " puntos en Samsung";
+    return RemainingText(QByteArray::number(points), "puntos en Samsung");
 }
 
 QByteArray pointsError() {
@@ -53,8 +58,11 @@ const ServiceDescriptor& SamsungGateway::descriptor() const {
         d.accountInfo =
             "1 pto al día por hacer login.\r\n5 ptos al día por \"Avisar a un amigo\"\r\n300 ptos por tener "
             "móvil Samsung (necesario num. de serie)";
-        d.options = {{"MenuConfigurarRemitenteSamsung", "          Configurar remitente"},
-                     {"MenuProgramarSamsung", "          Programar envío"}};
+        // Ask for the sender, the last sender, offer the scheduled send.
+        d.settingsSection = kSection;
+        d.settings = {{kAskSender, true, "MenuConfigurarRemitenteSamsung", "          Configurar remitente"},
+                      {kSender, false},
+                      {kSchedule, true, "MenuProgramarSamsung", "          Programar envío"}};
         return d;
     }();
     return kDescriptor;
@@ -79,21 +87,12 @@ QByteArray SamsungGateway::homePage(const EndpointDirectory& endpoints, const QB
 }
 
 void SamsungGateway::EnviaSamsung(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& sender = r.Slot2;
-    const QByteArray& day = r.Slot4;
-    const QByteArray& month = r.Slot5;
-    const QByteArray& year = r.Slot6;
-    const QByteArray& hour = r.Slot7;
-    const QByteArray& minute = r.Slot8;
-    const QByteArray& sendNow = r.Slot9;
-    const QByteArray& handedId = r.Slot10;
-    const QByteArray& handedPassword = r.Slot11;
+    SmsObject& r = record();
     const EndpointDirectory& endpoints = c.endpointDirectory();
 
     PointAt(r, endpoints, kCommunity);
     switch (c.step()) {
-    case 1:
+    case Login:
         PointAt(r, endpoints, kMain);
         r.Method = "GET ";
         r.Version = " HTTP/1.1";
@@ -103,16 +102,16 @@ void SamsungGateway::EnviaSamsung(SendContext& c) {
         r.Body.clear();
         c.exchange(r, 900, "Haciendo login...");
         return;
-    case 2:
+    case CommunityLogin:
         // The two values the main host handed over go back as it wrote them.
         r.Method = "POST ";
         r.Version = " HTTP/1.0";
         r.Path = "/include/xt_login.jsp";
         r.Referer.clear();
-        r.Body = "id=" + handedId + "&password=" + handedPassword;
+        r.Body = "id=" + m_handedId + "&password=" + m_handedPassword;
         c.exchange(r, 1000, "Haciendo login...");
         return;
-    case 3:
+    case Points:
         r.Method = "GET ";
         r.Version = " HTTP/1.0";
         r.Path = "/funclub/community/main.jsp";
@@ -125,10 +124,14 @@ void SamsungGateway::EnviaSamsung(SendContext& c) {
     }
 
     c.setStatus("Enviando...");
-    Options& options = c.userOptions();
-    sender = options.SamsungRemite; // the record mirrors the stored sender
-    if (options.SamsungRemitente) {
-        QByteArray typed = sender;
+    ServiceSettings& stored = c.stored();
+    m_sender = stored.text(kSection, kSender);
+    if (const std::optional<QByteArray>& chosen = c.choices().sender) {
+        // Chosen beforehand: kept as an answered prompt keeps it.
+        m_sender = *chosen;
+        stored.setText(kSection, kSender, m_sender);
+    } else if (stored.flag(kSection, kAskSender)) {
+        QByteArray typed = m_sender;
         if (!c.frontend().inputBox(W("Configuración del remitente"),
                                    W("Escribe el remitente. Advertencia: Si el destinatario contesta al SMS usando "
                                      "la opción \"responder\", es posible que el SMS de respuesta se pierda."),
@@ -136,10 +139,10 @@ void SamsungGateway::EnviaSamsung(SendContext& c) {
             c.stop();
             return;
         }
-        if (c.step() != 4)
+        if (c.step() != Send)
             return; // stopped while the prompt was open
-        sender = typed;
-        options.SamsungRemite = typed;
+        m_sender = typed;
+        stored.setText(kSection, kSender, typed);
     }
 
     // The length before the map counts: every replacement reads back as one character on the site.
@@ -151,69 +154,72 @@ void SamsungGateway::EnviaSamsung(SendContext& c) {
     r.Path = "/funclub/community/sms/xt_sms_send.jsp";
     r.Referer = EndpointRoot(endpoints, kCommunity) + "/funclub/community/sms/sms_send.jsp";
     r.Body = "&msgbox=" + message + "&valLength=" + QByteArray::number(length) + "&sendto=" + FormValue(c.recipient()) +
-             "&sendfrom=" + FormValue(sender) + "&send=" + sendNow + "&hour=" + hour + "&minute=" + minute +
-             "&day=" + day + "&month=" + month + "&year=" + year;
+             "&sendfrom=" + FormValue(m_sender) + "&send=" + m_sendNow + "&hour=" + m_hour + "&minute=" + m_minute +
+             "&day=" + m_day + "&month=" + m_month + "&year=" + m_year;
     c.exchange(r, 0, "Enviando...");
 }
 
 void SamsungGateway::DesconectaSamsung(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& points = r.Slot3;
-    QByteArray& pointsMessage = r.Slot4; // the delivery day until the send is written
-    QByteArray& handedId = r.Slot10;
-    QByteArray& handedPassword = r.Slot11;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
 
     switch (c.step()) {
-    case 1:
+    case Login:
         r.Cookie = ExtractCookies(answer);
-        handedId = FieldValue(answer, "id");
-        handedPassword = FieldValue(answer, "password");
-        c.setStep(2);
+        m_handedId = FieldValue(answer, "id");
+        m_handedPassword = FieldValue(answer, "password");
+        c.setStep(CommunityLogin);
         EnviaSamsung(c);
         return;
-    case 2:
+    case CommunityLogin:
         r.Cookie = ExtractCookies(answer);
         c.setProgress(50);
         if (answer.contains("Tu+identificaci%F3n+es+incorrecta")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         if (answer.contains("blockPW_passwd.jsp")) {
-            c.Enviado(false, true,
-                      W("Por motivos de seguridad, has de cambiar tu contraseña. Accede a la web del servidor "
-                        "pinchando en el link y sigue las instrucciones"));
+            c.finish(Report::refused(W("Por motivos de seguridad, has de cambiar tu contraseña. Accede a la web del "
+                                       "servidor pinchando en el link y sigue las instrucciones")));
             return;
         }
-        c.setStep(3);
+        c.setStep(Points);
         EnviaSamsung(c);
         return;
-    case 3: {
+    case Points: {
         c.setProgress(66);
-        points = TextBetween("Puntos: ", "<", answer);
+        m_points = TextBetween("Puntos: ", "<", answer);
         if (c.pointsOnly()) {
             int n = 0;
-            if (readPoints(points, n)) {
-                points = QByteArray::number(n);
-                pointsMessage = pointsText(n);
+            const bool known = readPoints(m_points, n);
+            if (known) {
+                m_points = QByteArray::number(n);
+                m_pointsMessage = pointsText(n);
             } else {
-                pointsMessage = pointsError();
+                m_pointsMessage = pointsError();
             }
-            c.Enviado(true, false, "SOLOMENSAJE|" + pointsMessage);
+            c.finish(Report::information(m_pointsMessage).withCredit(known ? m_pointsMessage : QByteArray()));
             return;
         }
-        c.setStep(4);
+        c.setStep(Send);
         // The send-now values the form expects when nothing is scheduled.
-        r.Slot4 = "20";
-        r.Slot5 = "10";
-        r.Slot6 = "2002";
-        r.Slot7 = "16";
-        r.Slot8 = "50";
-        r.Slot9 = "1";
-        if (c.userOptions().SamsungProgramar)
-            askSchedule(c);
-        else
+        m_day = "20";
+        m_month = "10";
+        m_year = "2002";
+        m_hour = "16";
+        m_minute = "50";
+        m_sendNow = "1";
+        if (const std::optional<QDateTime>& when = c.choices().schedule) {
+            // Chosen beforehand, instead of the window: an invalid time sends now.
+            if (when->isValid())
+                deliverAt(when->date(), QByteArray::number(when->time().hour()).rightJustified(2, '0'),
+                          QByteArray::number(when->time().minute()).rightJustified(2, '0'));
             EnviaSamsung(c);
+        } else if (c.stored().flag(kSection, kSchedule)) {
+            askSchedule(c);
+        } else {
+            EnviaSamsung(c);
+        }
         return;
     }
     default:
@@ -221,42 +227,45 @@ void SamsungGateway::DesconectaSamsung(SendContext& c) {
     }
 
     int n = 0;
-    const bool known = readPoints(points, n);
-    pointsMessage = known ? pointsText(n) : pointsError();
+    const bool known = readPoints(m_points, n);
+    m_pointsMessage = known ? pointsText(n) : pointsError();
     if (answer.contains("Tu mensaje SMS se ha enviado")) {
         if (known) {
-            points = QByteArray::number(n - kPointsPerMessage);
-            pointsMessage = pointsText(n - kPointsPerMessage);
+            m_points = QByteArray::number(n - kPointsPerMessage);
+            m_pointsMessage = pointsText(n - kPointsPerMessage);
         }
-        c.Enviado(true, false, pointsMessage);
+        c.finish(Report::sent(m_pointsMessage).withCredit(known ? m_pointsMessage : QByteArray()));
         return;
     }
-    c.Enviado(false, false, pointsMessage);
+    c.finish(Report::notSent(m_pointsMessage).withCredit(known ? m_pointsMessage : QByteArray()));
+}
+
+void SamsungGateway::deliverAt(const QDate& date, const QByteArray& hour, const QByteArray& minute) {
+    m_day = twoDigits(date.day());
+    m_month = twoDigits(date.month());
+    m_year = QByteArray::number(date.year()).rightJustified(4, '0');
+    // From the window's lists; escaped all the same, as they could come from anywhere.
+    m_hour = FormValue(hour);
+    m_minute = FormValue(minute);
+    m_sendNow = "0";
 }
 
 void SamsungGateway::askSchedule(SendContext& c) {
-    SmsObject& r = record(c);
     // The window offers today at every showing: a day chosen earlier may already be past.
     QDate date = QDate::currentDate();
-    QByteArray hour = m_hour;
-    QByteArray minute = m_minute;
+    QByteArray hour = m_lastHour;
+    QByteArray minute = m_lastMinute;
     const Frontend::ScheduleAnswer answer = c.frontend().askSchedule(date, hour, minute);
-    if (c.step() != 4)
+    if (c.step() != Send)
         return; // stopped while the window was open
     switch (answer) {
     case Frontend::ScheduleAnswer::Cancelled:
         c.stop();
         return;
     case Frontend::ScheduleAnswer::At:
-        m_hour = hour;
-        m_minute = minute;
-        r.Slot4 = twoDigits(date.day());
-        r.Slot5 = twoDigits(date.month());
-        r.Slot6 = QByteArray::number(date.year()).rightJustified(4, '0');
-        // From the window's lists; escaped all the same, as they could come from anywhere.
-        r.Slot7 = FormValue(hour);
-        r.Slot8 = FormValue(minute);
-        r.Slot9 = "0";
+        m_lastHour = hour;
+        m_lastMinute = minute;
+        deliverAt(date, hour, minute);
         break;
     case Frontend::ScheduleAnswer::Now:
         break;

@@ -17,7 +17,6 @@ const ServiceDescriptor& SmsAcGateway::descriptor() const {
         d.endpoints = {{"SMS.ac", "www.smsac.sim"}};
         d.home = {"SMS.ac", "/"};
         d.accountInfo = "5 SMS/día/móvil. Requiere móvil verdadero. Internacional";
-        d.sharedRecord = true;
         d.revealedAlone = true;
         return d;
     }();
@@ -25,14 +24,13 @@ const ServiceDescriptor& SmsAcGateway::descriptor() const {
 }
 
 void SmsAcGateway::EnviaSMSac(SendContext& c) {
-    SmsObject& r = record(c);
-    // The record is shared: nothing SMSya, DanUP or the update left in it may reach SMS.ac.
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("SMS.ac"));
     r.Version = " HTTP/1.0";
     r.Referer.clear();
     r.Body.clear();
     switch (c.step()) {
-    case 1:
+    case Login:
         r.Method = "POST ";
         r.Path = "/Login/Login.aspx?Referer=newprofile";
         r.Cookie.clear();
@@ -41,28 +39,26 @@ void SmsAcGateway::EnviaSMSac(SendContext& c) {
                  "&LoginControl%3AbtnSignIn=Sign+in";
         c.exchange(r, 1000, "Haciendo login");
         break;
-    case 2:
+    case Home:
         r.Method = "GET ";
         r.Path = "/HomePage/Default.aspx";
         c.exchange(r, 30000, "Obteniendo WEB de acceso...");
         break;
-    case 3:
+    case Frame:
         // Path: the frame address read from the home page.
         r.Method = "GET ";
         c.exchange(r, 5300, "Leyendo __VIEWSTATE...");
         break;
-    case 4: {
+    case Post: {
         // Path: the form target read from the frame page. The message goes as typed, accents and line breaks
         // included: the site reads the part as it stands.
-        const QByteArray& viewState = r.Slot1;
-        QByteArray& boundary = r.Slot2;
-        boundary = QByteArray("--") + kMultipartBoundary;
+        const QByteArray boundary = QByteArray("--") + kMultipartBoundary;
         auto part = [&boundary](const QByteArray& name, const QByteArray& value) {
             return boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
         };
         r.Method = "POST ";
         r.Multipart = true;
-        r.Body = part("__VIEWSTATE", viewState) + part("ToU", c.recipient()) + part("MessageBox", c.messageText()) +
+        r.Body = part("__VIEWSTATE", m_viewState) + part("ToU", c.recipient()) + part("MessageBox", c.messageText()) +
                  part("Send", "  Send Now  ") + boundary + "--\r\n";
         c.exchange(r, 0, "Enviando SMS...");
         break;
@@ -76,59 +72,58 @@ void SmsAcGateway::EnviaSMSac(SendContext& c) {
 }
 
 void SmsAcGateway::DesconectaSMSac(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& viewState = r.Slot1;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
     // A missing marker does not stop the walk: the next request goes to whatever path results.
     auto notFound = [&c](const QByteArray& text) { c.frontend().messageBox(text, "Tarvelo", Frontend::Icon::None); };
     switch (c.step()) {
-    case 1:
+    case Login:
         c.setProgress(20);
         if (!answer.contains("Location:")) {
-            c.Enviado(false, false, W(" Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::notSent(' ' + LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
-        c.setStep(2);
+        c.setStep(Home);
         break;
-    case 2: {
+    case Home: {
         c.setProgress(40);
         r.Cookie = ExtractCookies(answer);
         const QByteArray query = TextBetween("src=\"/SendSMS/divHomepage.aspx", "\"", answer);
         if (query.isEmpty())
             notFound("error2");
         r.Path = "/SendSMS/divHomepage.aspx" + RequestTarget(query);
-        c.setStep(3);
+        c.setStep(Frame);
         break;
     }
-    case 3: {
+    case Frame: {
         c.setProgress(60);
         const QByteArray action = TextBetween("action=\"", "\"", answer);
         if (action.isEmpty())
             notFound("error3");
         r.Path = "/SendSMS/" + RequestTarget(action);
-        viewState = FieldValue(answer, "__VIEWSTATE");
-        c.setStep(4);
+        m_viewState = FieldValue(answer, "__VIEWSTATE");
+        c.setStep(Post);
         break;
     }
-    case 4: {
+    case Post: {
         c.setProgress(80);
         const QByteArray location = TextBetween("Location: ", "\r\n", answer);
         if (location.isEmpty())
             notFound("error4");
         r.Path = RequestTarget(location);
-        c.setStep(5);
+        c.setStep(Verdict);
         break;
     }
     default:
         if (answer.contains("Message Sent"))
-            c.Enviado(true, false, QByteArray());
+            c.finish(Report::sent());
         else if (answer.contains("Message Failed"))
-            c.Enviado(false, false, QByteArray());
+            c.finish(Report::notSent());
         else
-            c.Enviado(false, false,
-                      W("¡No se pudo saber si el SMS se envió o no. Accede al historial de envíos de la web de SMS.ac "
-                        "para asegurarte"));
+            c.finish(Report::notSent(
+                W("¡No se pudo saber si el SMS se envió o no. Accede al historial de envíos de la web de SMS.ac "
+                  "para asegurarte")));
         return;
     }
     EnviaSMSac(c);

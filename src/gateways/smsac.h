@@ -11,4 +11,9 @@ public:
 
     void EnviaSMSac(SendContext& c);
     void DesconectaSMSac(SendContext& c);
+
+private:
+    enum Step { Login = 1, Home = 2, Frame = 3, Post = 4, Verdict = 5 };
+
+    QByteArray m_viewState; // 1: the frame's __VIEWSTATE, posted back as the page wrote it
 };

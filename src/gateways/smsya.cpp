@@ -18,16 +18,13 @@ const ServiceDescriptor& SmsYaGateway::descriptor() const {
         d.home = {"SMSya", "/privado/"};
         d.registration = {"SMSya", "/"};
         d.accountInfo = "1 SMS/día. Requiere mail verdadero";
-        d.sharedRecord = true;
         return d;
     }();
     return kDescriptor;
 }
 
 void SmsYaGateway::EnviaSMSya(SendContext& c) {
-    SmsObject& r = record(c);
-    const QByteArray& antibot = r.Slot1;
-    const QByteArray& code = r.Slot3;
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), QStringLiteral("SMSya"));
     r.Version = " HTTP/1.0";
     r.Referer.clear();
@@ -37,71 +34,67 @@ void SmsYaGateway::EnviaSMSya(SendContext& c) {
     r.ExtraHeader = "Authorization: Basic " + (c.accountUser() + ':' + c.accountPassword()).toBase64();
     QByteArray status;
     switch (c.step()) {
-    case 1:
+    case Login:
         r.Method = "GET ";
         r.Path = "/privado/";
         status = "Haciendo login";
         break;
-    case 2:
-        r.Method = "GET "; // Path: the picture address read in step 1
+    case Picture:
+        r.Method = "GET "; // Path: the picture address read at the login
         status = "Obteniendo imagen...";
         break;
     default:
         r.Method = "POST ";
         r.Path = "/privado/";
         r.Body = "to=" + FormValue(c.recipient()) + "&msg=" + CadenaEscape(c.messageText(), false) +
-                 "&antibot=" + antibot + "&cod=" + FormValue(code);
+                 "&antibot=" + m_antibot + "&cod=" + FormValue(m_code);
         status = "Enviando...";
         break;
     }
     c.exchange(r, 0, status);
-    // The request text holds the account now; the record, shared with other services and the self-update, keeps no
-    // Authorization line for them.
+    // The request text holds the account now; the record keeps no Authorization line.
     r.ExtraHeader.clear();
 }
 
 void SmsYaGateway::DesconectaSMSya(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& antibot = r.Slot1;
-    QByteArray& result = r.Slot2;
-    QByteArray& code = r.Slot3;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
     switch (c.step()) {
-    case 1:
+    case Login:
         if (answer.contains("Solo puedes enviar 1 sms cada 24 horas")) {
-            c.Enviado(false, false, W(" Sólo puedes enviar 1 SMS cada 24 horas"));
+            c.finish(Report::notSent(W(" Sólo puedes enviar 1 SMS cada 24 horas")));
             return;
         }
         if (answer.contains("Authorization Required")) {
-            c.Enviado(false, false, W(" Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::notSent(' ' + LoginRefusedText()));
             return;
         }
-        antibot = FieldValue(answer, "antibot");
+        m_antibot = FieldValue(answer, "antibot");
         r.Path = "/privado/image.php?" + RequestTarget(TextBetween("<img src=\"image.php?", "\"", answer));
-        c.setStep(2);
+        c.setStep(Picture);
         EnviaSMSya(c);
         return;
-    case 2: {
-        CodeReply reply{result, code};
+    case Picture: {
+        CodeReply reply{m_result, m_code};
         if (AskPictureCode(c, PictureKind::Jpeg, false, reply) != CodeAsked::Answered)
             return;
-        result = reply.word;
-        code = reply.code;
-        if (result == "Cancelar") {
-            c.Enviado(false, true, {});
+        m_result = reply.word;
+        m_code = reply.code;
+        if (m_result == "Cancelar") {
+            c.finish(Report::refused());
             return;
         }
-        c.setStep(3);
+        c.setStep(Send);
         EnviaSMSya(c);
         return;
     }
     default:
         if (answer.contains(W("Código de verificación incorrecto")))
-            c.Enviado(false, false, W(" Código de verificación incorrecto"));
+            c.finish(Report::notSent(W(" Código de verificación incorrecto")));
         else if (answer.contains(W("SMS enviado con éxito")))
-            c.Enviado(true, false, {});
+            c.finish(Report::sent());
         else
-            c.Enviado(false, false, {});
+            c.finish(Report::notSent());
         return;
     }
 }

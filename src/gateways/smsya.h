@@ -11,4 +11,11 @@ public:
 
     void EnviaSMSya(SendContext& c);
     void DesconectaSMSya(SendContext& c);
+
+private:
+    enum Step { Login = 1, Picture = 2, Send = 3 };
+
+    QByteArray m_antibot; // 1: a field of the private page, sent back as the site wrote it
+    QByteArray m_result;  // 2: how the picture-code window was left
+    QByteArray m_code;    // 3: the code typed there
 };

@@ -11,20 +11,29 @@ const ServiceDescriptor& UniversiaGateway::descriptor() const {
         d.caption = "Universia (125) -Movistar, Orange, Vodafone- (5 SMS/mes)";
         d.visibleAtStart = false;
         d.accountRow = 9;
-        d.endpoints = {{"Universia", "www.universia.sim"}, {kSmsHost, "sms.universia.sim"}};
+        d.endpoints = {{"Universia", "www.universia.sim"}, {"UniversiaSMS", "sms.universia.sim"}};
         d.home = {"Universia", "/"};
         d.registration = {"Universia", "/nuevoRegistro/index.jsp"};
         d.accountInfo = "\r\n5 SMS/mes. Requiere móvil verdadero";
         d.browser = true;
+        d.versionPageLimit = "Universia";
+        d.versionPageCaption = "Universia (%1) -Movistar, Vodafone, Orange- (5 SMS/mes)";
         return d;
     }();
     return kDescriptor;
 }
 
+namespace {
+
+const char kSmsHost[] = "UniversiaSMS"; // the endpoint section of the SMS pages
+const char* const kPages[] = {"/servicios/sms/cierraSesion.jsp", "/includes/blocks/login.jsp",
+                              "/servicios/sms/index.jsp"};
+
+} // namespace
+
 // Nothing is sent from here: the send ends and the browser window takes over.
 void UniversiaGateway::Envia(SendContext& c) {
-    c.stop();
-    c.frontend().showBrowser(name());
+    c.openBrowser();
 }
 
 void UniversiaGateway::Desconecta(SendContext&) {}
@@ -34,10 +43,28 @@ QByteArray UniversiaGateway::homePage(const EndpointDirectory& endpoints, const 
     return BrowserRoot(endpoints, QString::fromLatin1(descriptor().home.section)) + descriptor().home.path;
 }
 
-QByteArray UniversiaGateway::LoginBody(const QByteArray& user, const QByteArray& password) {
+QString UniversiaGateway::browserSite() const {
+    return QString::fromLatin1(kSmsHost);
+}
+
+QByteArray UniversiaGateway::loginBody(const QByteArray& user, const QByteArray& password) const {
     return "nombreUser=" + FormValue(user) + "&nombrePassword=" + FormValue(password);
 }
 
-QByteArray UniversiaGateway::SmsPage(const EndpointDirectory& endpoints, const QByteArray& path) {
-    return BrowserRoot(endpoints, QString::fromLatin1(kSmsHost)) + path;
+BrowserScript::Load UniversiaGateway::pageOf(int step) const {
+    if (step < CloseSession || step > SmsPage)
+        return {};
+    return {Load::Kind::Post, kPages[step - 1], step == SmsPage};
+}
+
+BrowserScript::Load UniversiaGateway::browserOpened(int step) const {
+    return pageOf(step);
+}
+
+BrowserScript::Load UniversiaGateway::titleChanged(int& step, bool onFirstPage) const {
+    if (step == SmsPage)
+        return {};
+    // The address, not the title, tells the closed session apart: a titled page could otherwise skip the login.
+    step = onFirstPage ? LogIn : SmsPage;
+    return pageOf(step);
 }

@@ -36,12 +36,12 @@ bool IsInteger(const QByteArray& text) {
 } // namespace
 
 void WowlgGateway::EnviaWowlg(SendContext& c) {
-    SmsObject& r = record(c);
+    SmsObject& r = record();
     PointAt(r, c.endpointDirectory(), kSite);
     const QByteArray root = EndpointRoot(c.endpointDirectory(), kSite);
     r.Version = " HTTP/1.0";
     switch (c.step()) {
-    case 1:
+    case Login:
         r.Method = "POST ";
         r.Path = "/general/pop_login_proc.jsp";
         r.Referer = root + "/general/login.jsp";
@@ -50,8 +50,8 @@ void WowlgGateway::EnviaWowlg(SendContext& c) {
                  "&passwd=" + FormValue(c.accountPassword());
         c.exchange(r, 0, "Haciendo login...");
         break;
-    case 2:
-        // Cookie: the login's, kept from step 1.
+    case Send:
+        // Cookie: the login's, kept from the login.
         r.Method = "POST ";
         r.Path = "/popup/popup_sms_send.jsp";
         r.Referer = root + "/enjoy/emoticon_main.jsp?menu=emoticon";
@@ -73,63 +73,64 @@ void WowlgGateway::EnviaWowlg(SendContext& c) {
 }
 
 void WowlgGateway::DesconectaWowlg(SendContext& c) {
-    SmsObject& r = record(c);
-    QByteArray& verdict = r.Slot1; // "OK", "CAMBIOS" (maintenance) or "ERR"
-    QByteArray& gold = r.Slot2;
-    QByteArray& silver = r.Slot3;
-    QByteArray& balanceText = r.Slot4;
+    SmsObject& r = record();
     const QByteArray& answer = c.answer();
 
-    if (c.step() == 1) {
+    if (c.step() == Login) {
         c.setProgress(50);
         if (!answer.contains("/enjoy/main.jsp")) {
-            c.Enviado(false, true, W("Nombre de usuario y/o contraseña no válidos"));
+            c.finish(Report::refused(LoginRefusedText()));
             return;
         }
         r.Cookie = ExtractCookies(answer);
         if (c.pointsOnly()) {
             m_statusText = "Comprobando puntos...";
             c.setStatus(m_statusText);
-            c.setStep(3);
+            c.setStep(Balance);
         } else {
-            c.setStep(2);
+            c.setStep(Send);
         }
         EnviaWowlg(c);
         return;
     }
 
-    if (c.step() == 2) {
+    if (c.step() == Send) {
         // The balances are read after every attempt, sent or not.
         if (answer.contains("Tu mensaje ha sido enviado")) {
-            verdict = "OK";
+            m_verdict = Verdict::Sent;
             m_statusText = W("¡¡Mensaje enviado con éxito al servidor SMS!! Obteniendo puntos restantes ...");
         } else {
-            verdict = answer.contains("cambios en nuestros sistema") ? "CAMBIOS" : "ERR";
+            m_verdict = answer.contains("cambios en nuestros sistema") ? Verdict::Maintenance : Verdict::NotSent;
             m_statusText = W("¡¡Mensaje no enviado al servidor SMS!! Obteniendo puntos restantes ...");
         }
         c.setStatus(m_statusText);
-        c.setStep(3);
+        c.setStep(Balance);
         EnviaWowlg(c);
         return;
     }
 
-    gold = TextBetween("Oro : ", "<", answer);
-    silver = TextBetween("Plata : ", "<", answer);
-    if (IsInteger(gold) && IsInteger(silver))
-        balanceText = "Te quedan " + gold + " puntos de oro y " + silver + " puntos de plata en LG Mobile";
-    else
-        balanceText = W(" Error al comprobar puntos. Visita la web de LG Mobile para saber cuántos te quedan");
+    m_gold = TextBetween("Oro : ", "<", answer);
+    m_silver = TextBetween("Plata : ", "<", answer);
+    const bool known = IsInteger(m_gold) && IsInteger(m_silver);
+    m_balanceText = known ? RemainingText(m_gold, "puntos de oro y ") + m_silver + " puntos de plata en LG Mobile"
+                          : W(" Error al comprobar puntos. Visita la web de LG Mobile para saber cuántos te quedan");
+    const QByteArray credit = known ? m_balanceText : QByteArray();
     if (c.pointsOnly()) {
-        c.Enviado(true, false, "SOLOMENSAJE|" + balanceText);
+        c.finish(Report::information(m_balanceText).withCredit(credit));
         return;
     }
-    if (verdict == "OK")
-        c.Enviado(true, false, balanceText);
-    else if (verdict == "CAMBIOS")
-        c.Enviado(false, false,
-                  W("Se están produciendo cambios en la web de LG Mobile y el servicio de SMS está desactivado "
-                    "temporalmente.") +
-                      balanceText);
-    else
-        c.Enviado(false, false, balanceText);
+    switch (m_verdict) {
+    case Verdict::Sent:
+        c.finish(Report::sent(m_balanceText).withCredit(credit));
+        break;
+    case Verdict::Maintenance:
+        c.finish(Report::notSent(W("Se están produciendo cambios en la web de LG Mobile y el servicio de SMS está "
+                                   "desactivado temporalmente.") +
+                                 m_balanceText)
+                     .withCredit(credit));
+        break;
+    case Verdict::NotSent:
+        c.finish(Report::notSent(m_balanceText).withCredit(credit));
+        break;
+    }
 }

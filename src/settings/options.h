@@ -37,11 +37,6 @@ struct Options {
     bool Sonido1 = false;
     bool Sonido2 = false;
 
-    // Samsung options: ask for the sender, offer the scheduled send; the last sender.
-    bool SamsungRemitente = false;
-    bool SamsungProgramar = false;
-    QByteArray SamsungRemite;
-
     // Send log window geometry.
     int LogTop = 0;
     int LogLeft = 0;
@@ -50,13 +45,4 @@ struct Options {
 
     // Seconds an exchange may go without receiving a byte.
     int TimeoutSeconds = 60;
-
-    // The flag behind a service option of the "&Servidores" menu, by its component name; nullptr for none.
-    bool* serviceOption(const QByteArray& menuName) {
-        if (menuName == "MenuConfigurarRemitenteSamsung")
-            return &SamsungRemitente;
-        if (menuName == "MenuProgramarSamsung")
-            return &SamsungProgramar;
-        return nullptr;
-    }
 };

@@ -5,6 +5,7 @@
 #include "sendlog/sendlogmodel.h"
 #include "settings/accounts.h"
 #include "settings/options.h"
+#include "settings/servicesettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,11 +13,13 @@
 // Everything kept from one run to the next, as plain data: the settings file reads into it and writes from it,
 // the abbreviation file fills its list. Whoever runs the engine applies it at start and collects it at exit.
 struct Profile {
-    explicit Profile(const QStringList& accountServices = {}) : accounts(accountServices) {}
+    explicit Profile(const QStringList& accountServices = {}, QList<ServiceSettings::Key> serviceKeys = {})
+        : accounts(accountServices), serviceSettings(std::move(serviceKeys)) {}
 
     Options options;
     Accounts accounts;
-    int sent = 0; // "Estadisticas"
+    ServiceSettings serviceSettings; // what the services keep in sections of their own
+    int sent = 0;                    // "Estadisticas"
     int notSent = 0;
     QList<QByteArray> recipientHistory;  // newest last
     QByteArray server = "MenuServidor1"; // component name of the chosen service entry; empty = none chosen

@@ -134,9 +134,13 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     profile.sent = counterValue(ini.readString("Estadisticas", "Enviados", "0"));
     profile.notSent = counterValue(ini.readString("Estadisticas", "NoEnviados", "0"));
 
-    o.SamsungRemitente = ini.readBool("Samsung", "Remitente", false);
-    o.SamsungRemite = ini.readString("Samsung", "Remite");
-    o.SamsungProgramar = ini.readBool("Samsung", "Programar", false);
+    // The services' own values (Samsung's sender prompt, sender and scheduled send).
+    for (const ServiceSettings::Key& k : profile.serviceSettings.keys()) {
+        if (k.flag)
+            profile.serviceSettings.setFlag(k.section, k.key, ini.readBool(k.section, k.key, false));
+        else
+            profile.serviceSettings.setText(k.section, k.key, ini.readString(k.section, k.key));
+    }
 
     profile.server = ini.readString("Usuario", "Server", "MenuServidor1");
 
@@ -282,9 +286,12 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
     ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(profile.sent));
     ini.writeString("Estadisticas", "NoEnviados", " " + QByteArray::number(profile.notSent));
 
-    ini.writeBool("Samsung", "Remitente", o.SamsungRemitente);
-    ini.writeString("Samsung", "Remite", o.SamsungRemite);
-    ini.writeBool("Samsung", "Programar", o.SamsungProgramar);
+    for (const ServiceSettings::Key& k : profile.serviceSettings.keys()) {
+        if (k.flag)
+            ini.writeBool(k.section, k.key, profile.serviceSettings.flag(k.section, k.key));
+        else
+            ini.writeString(k.section, k.key, profile.serviceSettings.text(k.section, k.key));
+    }
 
     if (!profile.server.isEmpty())
         ini.writeString("Usuario", "Server", profile.server);

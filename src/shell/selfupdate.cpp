@@ -96,18 +96,18 @@ QByteArray SelfUpdate::AnswerBody(const QByteArray& answer) {
 // ---- The ways in ------------------------------------------------------------------------------------------------
 
 bool SelfUpdate::idle() const {
-    return m_engine.view.enviarEnabled;
+    return m_engine.idle();
 }
 
 void SelfUpdate::MenuActualizarClick() {
     if (!idle())
         return;
-    m_engine.Step = 1;
+    m_step = VersionPage;
     EnviaActualizar();
 }
 
 void SelfUpdate::checkAtStart() {
-    // With Step as start-up left it: 1.
+    // With the step as start-up left it: the version page.
     if (!idle())
         return;
     EnviaActualizar();
@@ -124,7 +124,7 @@ void SelfUpdate::BetaDownload() {
         return;
     Download beta;
     beta.path = kBetaPath;
-    beta.host = m_engine.endpoints.get(QStringLiteral("Beta")).host;
+    beta.host = m_engine.endpoints().get(QStringLiteral("Beta")).host;
     beta.beta = true;
     startDownload(beta);
 }
@@ -141,7 +141,7 @@ void SelfUpdate::startDownload(const Download& d) {
     }
     m_current = d;
     m_body.clear();
-    m_engine.Step = 2;
+    m_step = Program;
     aimAt(d, {});
     EnviaActualizar();
 }
@@ -149,21 +149,20 @@ void SelfUpdate::startDownload(const Download& d) {
 // Path, hosts and size check of a download. The publisher's own hosts are reached where the endpoint directory says
 // (the simulator, a test server); any other host on port 80.
 void SelfUpdate::aimAt(const Download& d, const QByteArray& pathSuffix) {
-    SmsObject& r = m_engine.Shared;
-    QByteArray& sizeCheck = r.Slot1;
+    SmsObject& r = m_record;
     r.Path = d.path + pathSuffix;
     r.HostHeader = d.host;
     r.ConnectHost = d.host;
     r.Port = 80;
     for (const QString& section : {QStringLiteral("Actualizacion"), QStringLiteral("Beta")}) {
-        const Endpoint e = m_engine.endpoints.get(section);
+        const Endpoint e = m_engine.endpoints().get(section);
         if (!d.host.isEmpty() && d.host.toLower() == e.host.toLower()) {
             r.ConnectHost = e.connectHost();
             r.Port = e.port;
             break;
         }
     }
-    sizeCheck = d.checkSize ? "SI" : "NO";
+    m_checkSize = d.checkSize;
 }
 
 // ---- Step function ----------------------------------------------------------------------------------------------
@@ -171,45 +170,43 @@ void SelfUpdate::aimAt(const Download& d, const QByteArray& pathSuffix) {
 void SelfUpdate::EnviaActualizar() {
     UpdateMode = true;
     m_result = Result::None;
-    SmsObject& r = m_engine.Shared;
+    SmsObject& r = m_record;
     r.Version = " HTTP/1.0";
-    m_engine.view.enviarEnabled = false;
-    m_engine.view.pararEnabled = true;
+    m_engine.beginUpdate();
 
     QByteArray status;
-    if (m_engine.Step == 1) {
-        PointAt(r, m_engine.endpoints, QStringLiteral("Actualizacion"));
+    if (m_step == VersionPage) {
+        PointAt(r, m_engine.endpoints(), QStringLiteral("Actualizacion"));
         status = W("Buscando nueva versión...");
         r.Path = "/zond/sms.html";
     } else {
         // The download, or the beta's signature; the path and hosts were set by whoever started it.
         status = "Descargando Tarvelo.exe";
-        if (m_engine.Step == 2)
+        if (m_step == Program)
             DownloadSeconds = 0;
     }
     r.Method = "GET ";
-    // Nothing of a service's last exchange on this record may go to the publisher.
     r.Referer.clear();
     r.Body.clear();
     r.Cookie.clear();
     r.ExtraHeader.clear();
     r.Multipart = false;
     // A failed build has stopped the engine and said why; the stop has ended the update.
-    if (!m_engine.exchange(r, 0, status) && UpdateMode)
+    if (!m_engine.updateExchange(r, status) && UpdateMode)
         end(Result::Failed);
 }
 
 // ---- Answer function --------------------------------------------------------------------------------------------
 
 void SelfUpdate::DesconectaActualizar() {
-    switch (m_engine.Step) {
-    case 1:
+    switch (m_step) {
+    case VersionPage:
         answerVersionPage();
         break;
-    case 2:
+    case Program:
         answerDownload();
         break;
-    case 3:
+    case BetaSignature:
         answerSignature();
         break;
     default:
@@ -219,7 +216,7 @@ void SelfUpdate::DesconectaActualizar() {
 }
 
 void SelfUpdate::answerVersionPage() {
-    const QByteArray& page = m_engine.Answer;
+    const QByteArray& page = m_engine.answer();
     bool buildOk = false;
     bool sizeOk = false;
     const QDate date = ReadReleaseDate(FieldValue(page, "version"));
@@ -241,7 +238,7 @@ void SelfUpdate::answerVersionPage() {
     m_checked.signature = FieldValue(page, "Firma");
     m_haveCheck = true;
     const QByteArray notes = FieldValue(page, "Novedades");
-    setCaptions(FieldValue(page, "Quefuede"), FieldValue(page, "Universia"));
+    takeLimits(page);
 
     const QDate running = ReadReleaseDate(SmsEngine::VersionDate);
     if (running > RemoteVersionDate || (running == RemoteVersionDate && ReleaseBuild >= RemoteBuild)) {
@@ -262,51 +259,31 @@ void SelfUpdate::answerVersionPage() {
         return;
     }
     UpdateMode = false;
-    m_engine.BotonPararClick();
+    m_engine.endUpdate({});
     end(Result::Declined);
 }
 
-void SelfUpdate::setCaptions(const QByteArray& quefuede, const QByteArray& universia) {
+void SelfUpdate::takeLimits(const QByteArray& page) {
     // A value that is missing or no number leaves that service as it is.
-    const auto limitOf = [](const QByteArray& text) {
-        bool ok = false;
-        const int value = text.trimmed().toInt(&ok);
-        return ok && value > 0 ? QByteArray::number(value) : QByteArray();
-    };
-    const QByteArray quefuedeLimit = limitOf(quefuede);
-    const QByteArray universiaLimit = limitOf(universia);
-    int quefuedeAt = -1;
-    int universiaAt = -1;
-    QList<CatalogueEntry>& entries = m_engine.catalogue.entries();
-    for (int i = 0; i < entries.size(); ++i) {
-        CatalogueEntry& e = entries[i];
-        if (e.kind != CatalogueEntry::Kind::Service || !e.service)
+    for (int i = 0; i < m_engine.gateways().size(); ++i) {
+        const ServiceDescriptor& d = m_engine.gateways().at(i).descriptor();
+        if (!d.versionPageLimit)
             continue;
-        const QByteArray name = e.service->name;
-        if (name == "Quefuede" && !quefuedeLimit.isEmpty()) {
-            e.caption = "Quefuede (" + quefuedeLimit + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
-            quefuedeAt = i;
-        } else if (name == "Universia" && !universiaLimit.isEmpty()) {
-            e.caption = "Universia (" + universiaLimit + ") -Movistar, Vodafone, Orange- (5 SMS/mes)";
-            universiaAt = i;
-        }
+        bool ok = false;
+        const int limit = FieldValue(page, d.versionPageLimit).trimmed().toInt(&ok);
+        if (ok && limit > 0)
+            m_engine.setVersionPageLimit(d.versionPageLimit, limit);
     }
-    // The new limit takes effect for the service in use.
-    if (quefuedeAt >= 0 && entries[quefuedeAt].checked)
-        m_engine.menuServidorClick(quefuedeAt);
-    else if (universiaAt >= 0 && entries[universiaAt].checked)
-        m_engine.menuServidorClick(universiaAt);
 }
 
 void SelfUpdate::answerDownload() {
-    const QByteArray& answer = m_engine.Answer;
+    const QByteArray& answer = m_engine.answer();
     if (!IsStatus200(answer)) {
         refuse(refusal("No se ha podido descargar la nueva versión"));
         return;
     }
     const QByteArray body = AnswerBody(answer);
-    const QByteArray& sizeCheck = m_engine.Shared.Slot1;
-    if (sizeCheck == "SI" && UpdateSizeKB > 0) {
+    if (m_checkSize && UpdateSizeKB > 0) {
         const double kb = double(body.size()) / 1024.0;
         if (qAbs(double(UpdateSizeKB) - kb) * 100.0 / double(UpdateSizeKB) > 0.3) {
             refuse(refusal("El fichero descargado parece corrupto"));
@@ -316,7 +293,7 @@ void SelfUpdate::answerDownload() {
     if (m_current.beta) {
         // The beta's signature lies beside it.
         m_body = body;
-        m_engine.Step = 3;
+        m_step = BetaSignature;
         aimAt(m_current, ".sig");
         EnviaActualizar();
         return;
@@ -325,7 +302,7 @@ void SelfUpdate::answerDownload() {
 }
 
 void SelfUpdate::answerSignature() {
-    const QByteArray& answer = m_engine.Answer;
+    const QByteArray& answer = m_engine.answer();
     const QByteArray signature = IsStatus200(answer) ? AnswerBody(answer) : QByteArray();
     const QByteArray body = m_body;
     m_body.clear();
@@ -366,15 +343,13 @@ void SelfUpdate::end(Result result) {
 // Every ending clears UpdateMode before it stops the engine, so that only a stop by the person reaches stopped().
 void SelfUpdate::stopWith(const QByteArray& status, Result result) {
     UpdateMode = false;
-    m_engine.BotonPararClick();
-    m_engine.setStatus(status);
-    m_engine.enableTimer1();
+    m_engine.endUpdate(status);
     end(result);
 }
 
 void SelfUpdate::refuse(const QByteArray& text) {
     UpdateMode = false;
-    m_engine.Enviado(false, false, "SOLOMENSAJE|" + text);
+    m_engine.refuseUpdate(text);
     end(Result::Failed);
 }
 
@@ -388,7 +363,7 @@ void SelfUpdate::updateFailed(const QByteArray& host) {
 }
 
 bool SelfUpdate::downloading() const {
-    return UpdateMode && m_engine.Step == 2;
+    return UpdateMode && m_step == Program;
 }
 
 void SelfUpdate::answerTooLarge(qsizetype limit) {
@@ -403,13 +378,13 @@ void SelfUpdate::answerTooLarge(qsizetype limit) {
 // ---- Progress and speed -----------------------------------------------------------------------------------------
 
 void SelfUpdate::readingStarted() {
-    if (m_engine.Step == 2)
+    if (m_step == Program)
         m_timerVel.start();
 }
 
 void SelfUpdate::answerGrew(qint64 answerSize) {
-    if (m_engine.Step == 2 && UpdateSizeKB > 0)
-        m_engine.setProgress(int(qMin<qint64>(answerSize * 100 / (qint64(UpdateSizeKB) * 1024), 100)));
+    if (m_step == Program && UpdateSizeKB > 0)
+        m_engine.showProgress(int(qMin<qint64>(answerSize * 100 / (qint64(UpdateSizeKB) * 1024), 100)));
 }
 
 void SelfUpdate::readingEnded() {
@@ -423,6 +398,6 @@ void SelfUpdate::sendStarting() {
 
 void SelfUpdate::TimerVelTimer() {
     ++DownloadSeconds;
-    const double speed = double(m_engine.Answer.size()) / 1024.0 / double(DownloadSeconds);
-    m_engine.setStatus("Descargando Tarvelo.exe " + QByteArray::number(speed, 'f', 2) + " KB/s");
+    const double speed = double(m_engine.answer().size()) / 1024.0 / double(DownloadSeconds);
+    m_engine.showStatus("Descargando Tarvelo.exe " + QByteArray::number(speed, 'f', 2) + " KB/s");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/smsobject.h"
 #include "engine/updatehooks.h"
 
 #include <QByteArray>
@@ -12,11 +13,11 @@
 
 class SmsEngine;
 
-// The self-update: a two-step state machine on the engine's exchange and the record shared with SMS.ac, SMSya and
-// DanUP. Step 1 reads the publisher's version page and offers a newer release; step 2 downloads it and, once its
-// size and its Ed25519 signature are right, writes it beside the program and ends the run, which then hands over
-// to it. The beta download fetches its signature from the same path with ".sig" appended (step 3). Everything it
-// shows goes through the engine's status, boxes and outcome report.
+// The self-update: a small state machine with a request record of its own, on the engine's exchange. The first step
+// reads the publisher's version page and offers a newer release; the second downloads it and, once its size and its
+// Ed25519 signature are right, writes it beside the program and ends the run, which then hands over to it. The beta
+// download fetches its signature from the same path with ".sig" appended. Everything it shows goes through the
+// engine's status and boxes.
 class SelfUpdate : public QObject, public UpdateHooks {
     Q_OBJECT
 public:
@@ -51,6 +52,9 @@ public:
     QString target() const { return m_target; }
     void setTarget(const QString& path) { m_target = path; }
     bool timerVelActive() const { return m_timerVel.isActive(); }
+    enum Step { VersionPage = 1, Program = 2, BetaSignature = 3 };
+    int step() const { return m_step; }
+    const SmsObject& record() const { return m_record; }
 
     // How the last update ended; the command line reports it.
     enum class Result { None, UpToDate, Declined, Written, Failed };
@@ -97,13 +101,16 @@ private:
     void answerDownload();
     void answerSignature();
     void finishDownload(const QByteArray& body, const QByteArray& signature);
-    void setCaptions(const QByteArray& quefuede, const QByteArray& universia);
+    void takeLimits(const QByteArray& page);
     void end(Result result);
     void stopWith(const QByteArray& status, Result result);
     void refuse(const QByteArray& text);
     void stopped();
 
     SmsEngine& m_engine;
+    SmsObject m_record;
+    int m_step = VersionPage;
+    bool m_checkSize = false; // the download is checked against the announced size
     QString m_target;
     QTimer m_timerVel;
     Download m_checked; // from the last successful version check of this run

@@ -377,11 +377,11 @@ private Q_SLOTS:
         QVERIFY(!session.begin());
         session.load(QSize(1024, 768), QSize(415, 154));
         const AgendaRows sorted{row("ana", {"612345678"}), row("Zoe", {"699999999"})};
-        QCOMPARE(engine.profile.agenda, sorted);
-        QCOMPARE(engine.profile.encryptAgenda, encrypted);
-        QCOMPARE(engine.contacts.size(), 2);
-        QCOMPARE(engine.contacts.at(0).Name, QByteArray("ana"));
-        QCOMPARE(engine.contacts.at(0).Number, QByteArray("612345678"));
+        QCOMPARE(engine.profile().agenda, sorted);
+        QCOMPARE(engine.profile().encryptAgenda, encrypted);
+        QCOMPARE(engine.profile().contacts.size(), 2);
+        QCOMPARE(engine.profile().contacts.at(0).Name, QByteArray("ana"));
+        QCOMPARE(engine.profile().contacts.at(0).Number, QByteArray("612345678"));
 
         session.protection().ProgramPassword = "nueva1"; // changed while the program ran
         QVERIFY(session.save().isEmpty());
@@ -405,9 +405,9 @@ private Q_SLOTS:
         session.begin();
         session.load(QSize(1024, 768), QSize(415, 154));
         QVERIFY(session.agendaKept());
-        QVERIFY(engine.profile.agenda.isEmpty());
-        QVERIFY(engine.profile.encryptAgenda); // it was enciphered, and will be again
-        engine.profile.agenda.append(Agenda::MakeRow("Nuevo", "600000000", ""));
+        QVERIFY(engine.profile().agenda.isEmpty());
+        QVERIFY(engine.profile().encryptAgenda); // it was enciphered, and will be again
+        engine.profile().agenda.append(Agenda::MakeRow("Nuevo", "600000000", ""));
         QVERIFY(session.save().isEmpty());
         QVERIFY(!session.saveAgenda());
         QCOMPARE(readFile(path), content);
@@ -421,7 +421,7 @@ private Q_SLOTS:
         fe.passwords << "otra1";
         QVERIFY(session.LeerAgenda(path, true));
         QVERIFY(!session.agendaKept());
-        QCOMPARE(engine.profile.agenda.size(), sampleBook().size());
+        QCOMPARE(engine.profile().agenda.size(), sampleBook().size());
         QVERIFY(session.save().isEmpty());
         bool wasEncrypted = false;
         AgendaRows saved;
@@ -484,9 +484,9 @@ private Q_SLOTS:
         Session session(dir.path(), engine);
         session.begin();
         session.load(QSize(1024, 768), QSize(415, 154));
-        engine.profile.agenda = kSentinel;
+        engine.profile().agenda = kSentinel;
         QCOMPARE(session.LeerAgenda(path, true), read);
-        QCOMPARE(engine.profile.agenda, read ? sortedSample() : kSentinel);
+        QCOMPARE(engine.profile().agenda, read ? sortedSample() : kSentinel);
         if (read) {
             QVERIFY(fe.boxes.isEmpty());
         } else {

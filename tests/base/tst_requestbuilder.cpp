@@ -70,16 +70,7 @@ private Q_SLOTS:
         QCOMPARE(t.host, QByteArray("10.1.2.3"));
         QCOMPARE(t.port, 80);
         QVERIFY(!r.Multipart);
-        QVERIFY(!r.KeepAlive);
-    }
-
-    void keepAliveLineAndReset() {
-        SmsObject r = getRecord();
-        r.KeepAlive = true;
-        TcpTarget t;
-        BuildRequest(r, {}, t);
-        QVERIFY(r.BuiltText.contains("\r\nConnection: Keep-Alive\r\n"));
-        QVERIFY(!r.KeepAlive);
+        QVERIFY(r.BuiltText.contains("\r\nConnection: Close\r\n"));
     }
 
     void proxyMode_data() {

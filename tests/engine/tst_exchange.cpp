@@ -41,7 +41,7 @@ private Q_SLOTS:
         FakeConnection* c = rig.net.last();
         QVERIFY(c);
         c->accept();
-        QCOMPARE(c->written, rig.engine.PendingRequest);
+        QCOMPARE(c->written, rig.engine.pendingRequest());
         int delivered = 0;
         for (int size : chunks) {
             if (!c->aborted) {
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(rig.probe->answers.first().size(), answerLength);
         // A late chunk of the finished exchange changes nothing.
         c->deliver("late");
-        QCOMPARE(rig.engine.Answer.size(), answerLength);
+        QCOMPARE(rig.engine.answer().size(), answerLength);
     }
 
     void serverClosingAtOnceGivesEmptyAnswer() {
@@ -75,12 +75,12 @@ private Q_SLOTS:
 
     void nextStepRunsOnAFreshConnection() {
         Rig rig;
-        rig.probe->onAnswer = [](SmsEngine& e) {
+        rig.probe->onAnswer = [](SendContext& e) {
             if (e.Step == 1) {
                 e.Step = 2;
                 e.gateways().find("Probe")->Envia(e);
             } else {
-                e.Enviado(true, true, {});
+                e.finish(ReportOf(true, true, {}));
             }
         };
         rig.start();
@@ -94,42 +94,42 @@ private Q_SLOTS:
         rig.net.last()->peerClose();
         QCOMPARE(rig.probe->answers, (QList<QByteArray>{"uno", "dos"}));
         QCOMPARE(rig.probe->steps, (QList<int>{1, 2}));
-        QCOMPARE(rig.engine.Step, 1);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void unknownServiceStartsNothing() {
         Rig rig;
-        rig.engine.view.panServer = "Desconocido";
+        rig.engine.view().panServer = "Desconocido";
         rig.start();
         QCOMPARE(rig.net.count(), 0);
-        QVERIFY(rig.engine.view.pararEnabled); // open until Parar
-        rig.engine.BotonPararClick();
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().pararEnabled); // open until Parar
+        rig.engine.stop();
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 
     void debugTraceShowsRequestAndAnswerBeforeDispatch() {
         Rig rig;
-        rig.engine.DebugTrace = true;
+        rig.engine.setDebugTrace(true);
         int tracesAtDispatch = -1;
-        rig.probe->onAnswer = [&](SmsEngine&) { tracesAtDispatch = int(rig.fe.debugTexts.size()); };
+        rig.probe->onAnswer = [&](SendContext&) { tracesAtDispatch = int(rig.fe.debugTexts.size()); };
         rig.start();
         rig.net.last()->accept();
         rig.net.last()->deliver("HTTP/1.0 200 OK\r\n\r\nhola");
         rig.net.last()->peerClose();
         QCOMPARE(rig.fe.debugTexts.size(), 1);
-        QCOMPARE(rig.fe.debugTexts.first(), rig.engine.PendingRequest + "\r\nHTTP/1.0 200 OK\r\n\r\nhola");
+        QCOMPARE(rig.fe.debugTexts.first(), rig.engine.pendingRequest() + "\r\nHTTP/1.0 200 OK\r\n\r\nhola");
         QCOMPARE(tracesAtDispatch, 1);
     }
 
     void debugTraceHidesPasswords() {
         Rig rig;
-        rig.engine.DebugTrace = true;
-        rig.engine.options.UsarProxy = true;
-        rig.engine.options.ProxyHost = "proxy.sim";
-        rig.engine.options.ProxyPort = "3128";
-        rig.engine.options.ProxyUser = "pepe";
-        rig.engine.options.ProxyPass = "secreta";
+        rig.engine.setDebugTrace(true);
+        rig.engine.options().UsarProxy = true;
+        rig.engine.options().ProxyHost = "proxy.sim";
+        rig.engine.options().ProxyPort = "3128";
+        rig.engine.options().ProxyUser = "pepe";
+        rig.engine.options().ProxyPass = "secreta";
         rig.start();
         rig.net.last()->accept();
         rig.net.last()->peerClose();
@@ -143,24 +143,24 @@ private Q_SLOTS:
         Rig rig;
         rig.start();
         rig.net.last()->refuse();
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.first().text,
                  Cp1252::fromUnicode(QStringLiteral("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con "
                                                     "probe.sim")));
         QCOMPARE(rig.fe.boxes.first().icon, Frontend::Icon::Error);
-        QVERIFY(rig.engine.timer1Active());
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.statusTimerActive());
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 
     void exceptionInAnswerIsThatStepsFailure() {
         Rig rig;
-        rig.probe->onAnswer = [](SmsEngine&) { throw std::runtime_error("conversion"); };
+        rig.probe->onAnswer = [](SendContext&) { throw std::runtime_error("conversion"); };
         rig.start();
         rig.net.last()->accept();
         rig.net.last()->peerClose();
-        QCOMPARE(rig.engine.view.notSent, 1);
-        QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
+        QCOMPARE(rig.engine.view().notSent, 1);
+        QVERIFY(rig.engine.view().status.endsWith(" Error al conectar con probe.sim"));
     }
 
     void firstStepFailingBeforeConnectEndsTheSend() {
@@ -169,9 +169,9 @@ private Q_SLOTS:
         rig.engine.Shared.HostHeader = "probe.sim";
         rig.start();
         QCOMPARE(rig.net.count(), 0);
-        QCOMPARE(rig.engine.view.notSent, 1);
-        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
-        QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
+        QCOMPARE(rig.engine.view().notSent, 1);
+        QVERIFY(rig.engine.view().enviarEnabled && !rig.engine.view().pararEnabled);
+        QVERIFY(rig.engine.view().status.endsWith(" Error al conectar con probe.sim"));
     }
 
     void pararDuringReadSilencesTheExchange() {
@@ -180,29 +180,29 @@ private Q_SLOTS:
         FakeConnection* c = rig.net.last();
         c->accept();
         c->deliver("part");
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         QVERIFY(c->aborted);
         c->deliver("more");
         c->peerClose();
         c->refuse();
         QCOMPARE(rig.probe->answers.size(), 0);
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
-        QCOMPARE(rig.engine.view.progress, 0);
+        QVERIFY(rig.engine.view().enviarEnabled && !rig.engine.view().pararEnabled);
+        QCOMPARE(rig.engine.view().progress, 0);
     }
 
     void pararWhileConnectingWritesNothing() {
         Rig rig;
         rig.start();
         FakeConnection* c = rig.net.last();
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         c->accept();
         QVERIFY(c->written.isEmpty());
         c->refuse();
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().notSent, 0);
     }
 };
 

@@ -112,10 +112,10 @@ struct Rig {
     SmsEngine engine{fe, ProbeRig::withProbe(probe)};
 
     explicit Rig(quint16 port, int timeoutSeconds = 1, int limitSeconds = 3) {
-        engine.view.panServer = "Probe";
+        engine.view().panServer = "Probe";
         engine.PointsOnly = true; // skips the message checks: these tests are about the exchange
-        engine.options.TimeoutSeconds = timeoutSeconds;
-        engine.ExchangeLimitSeconds = limitSeconds;
+        engine.options().TimeoutSeconds = timeoutSeconds;
+        engine.limits().overallSeconds = limitSeconds;
         probe->port = port;
     }
 
@@ -158,17 +158,17 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox(), kConnectFailure);
         QCOMPARE(rig.fe.boxes.last().icon, Frontend::Icon::Error);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.probe->answers.isEmpty()); // the answer function never saw the partial answer
-        QCOMPARE(!rig.engine.Answer.isEmpty(), bytesArrived);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QCOMPARE(!rig.engine.answer().isEmpty(), bytesArrived);
+        QVERIFY(rig.engine.view().enviarEnabled);
         QTRY_VERIFY(server.peerClosed); // the program hung up
     }
 
     void endlessAnswerIsCappedWithBoundedMemory() {
         HostileServer server(HostileServer::Mode::Endless);
         Rig rig(server.port(), 60, 300);
-        rig.probe->onAnswer = [](SmsEngine& e) { e.Enviado(false, true, "respuesta entera"); };
+        rig.probe->onAnswer = [](SendContext& e) { e.finish(ReportOf(false, true, "respuesta entera")); };
         const bool peakReset = resetPeak();
         const qint64 before = statusBytes("VmRSS");
         QVERIFY(rig.run());
@@ -182,8 +182,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox(), W("¡¡Mensaje NO enviado al servidor SMS!! La respuesta de probe.sim es demasiado "
                                   "grande (más de 16 MB)"));
-        QCOMPARE(rig.engine.view.notSent, 1);
-        QVERIFY(rig.engine.Answer.size() <= 16 * kMiB);
+        QCOMPARE(rig.engine.view().notSent, 1);
+        QVERIFY(rig.engine.answer().size() <= 16 * kMiB);
         QVERIFY(server.sent < HostileServer::kEndlessStop);
         QTRY_VERIFY(server.peerClosed);
     }
@@ -192,11 +192,11 @@ private Q_SLOTS:
         HostileServer server(HostileServer::Mode::Endless);
         Rig rig(server.port(), 60, 300);
         rig.probe->readLimit = 30000;
-        rig.probe->onAnswer = [](SmsEngine& e) { e.Enviado(true, true, {}); };
+        rig.probe->onAnswer = [](SendContext& e) { e.finish(ReportOf(true, true, {})); };
         QVERIFY(rig.run());
         QCOMPARE(rig.probe->answers.size(), 1);
         QVERIFY(rig.probe->answers.first().size() > 30000);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QVERIFY(rig.fe.boxes.isEmpty());
     }
 
@@ -204,16 +204,16 @@ private Q_SLOTS:
         HostileServer server(HostileServer::Mode::Silent);
         Rig rig(server.port(), 1, 2);
         rig.engine.BotonEnviarClick();
-        QTRY_VERIFY(rig.engine.view.status == "Paso 1");
+        QTRY_VERIFY(rig.engine.view().status == "Paso 1");
         QTest::qWait(200);
-        QVERIFY(rig.engine.view.pararEnabled);
-        rig.engine.BotonPararClick();
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().pararEnabled);
+        rig.engine.stop();
+        QVERIFY(rig.engine.view().enviarEnabled);
         QTRY_VERIFY(server.peerClosed);
         // Past both limits nothing more is reported.
         QTest::qWait(2500);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().notSent, 0);
     }
 
     void cookieWithABareLineFeedAddsNoHeader() {
@@ -228,7 +228,7 @@ private Q_SLOTS:
         const QByteArray second = rig.server.requests.at(1);
         QVERIFY2(second.contains("\r\nCookie: PHPSESSID=abc\r\n"), second.constData());
         QVERIFY2(!second.contains("X-Inyectada"), second.constData());
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 };
 

@@ -147,7 +147,7 @@ class TestProxy : public QObject {
             probe->port = upstream.port();
             probe->hostHeader = "127.0.0.1:" + QByteArray::number(upstream.port());
             probe->body = "nombre=Ana&texto=hola+mundo";
-            probe->onAnswer = [this, steps](SmsEngine& e) {
+            probe->onAnswer = [this, steps](SendContext& e) {
                 if (e.Step < steps) {
                     ++e.Step;
                     probe->Envia(e);
@@ -155,12 +155,12 @@ class TestProxy : public QObject {
                     e.BotonPararClick();
                 }
             };
-            engine.options.UsarProxy = true;
-            engine.options.ProxyHost = "127.0.0.1";
-            engine.options.ProxyPort = QByteArray::number(proxyPort);
-            engine.options.ProxyUser = user;
-            engine.options.ProxyPass = password;
-            engine.view.panServer = "Probe";
+            engine.options().UsarProxy = true;
+            engine.options().ProxyHost = "127.0.0.1";
+            engine.options().ProxyPort = QByteArray::number(proxyPort);
+            engine.options().ProxyUser = user;
+            engine.options().ProxyPass = password;
+            engine.view().panServer = "Probe";
             engine.PointsOnly = true; // skips the message checks: this is about the exchange
         }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         // The engine spoke to the proxy, with an absolute target and the proxy's credentials.
         QCOMPARE(rig.engine.tcpHost(), QByteArray("127.0.0.1"));
         QCOMPARE(rig.engine.tcpPort(), int(m_proxy.port()));
-        const QByteArray sent = rig.engine.PendingRequest;
+        const QByteArray sent = rig.engine.pendingRequest();
         QCOMPARE(requestLine(sent), "POST " + rig.target(steps) + " HTTP/1.0");
         QCOMPARE(headerValue(sent, "Proxy-Authorization"), "Basic " + (kUser + ":" + kPassword).toBase64());
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
         Rig rig(m_proxy.port(), user, password, 1);
         QVERIFY(rig.run());
 
-        const QByteArray sent = rig.engine.PendingRequest;
+        const QByteArray sent = rig.engine.pendingRequest();
         QCOMPARE(requestLine(sent), "POST " + rig.target(1) + " HTTP/1.0");
         const QByteArray auth = headerValue(sent, "Proxy-Authorization");
         if (user.isEmpty() && password.isEmpty())
@@ -271,14 +271,14 @@ private Q_SLOTS:
     void fullAddressRedirectThroughTheProxy() {
         SocketRig rig("SMS.ac", kUser, kPassword);
         const QByteArray origin = "127.0.0.1:" + QByteArray::number(rig.server.port());
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("SMS.ac"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("SMS.ac"));
         e.host = origin; // a name the proxy can reach
-        rig.engine.endpoints.set(QStringLiteral("SMS.ac"), e);
-        rig.engine.options.UsarProxy = true;
-        rig.engine.options.ProxyHost = "127.0.0.1";
-        rig.engine.options.ProxyPort = QByteArray::number(m_proxy.port());
-        rig.engine.options.ProxyUser = kUser;
-        rig.engine.options.ProxyPass = kPassword;
+        rig.engine.endpoints().set(QStringLiteral("SMS.ac"), e);
+        rig.engine.options().UsarProxy = true;
+        rig.engine.options().ProxyHost = "127.0.0.1";
+        rig.engine.options().ProxyPort = QByteArray::number(m_proxy.port());
+        rig.engine.options().ProxyUser = kUser;
+        rig.engine.options().ProxyPass = kPassword;
         const QByteArray full = "http://" + origin + "/SendSMS/SMSSent.aspx?id=9";
         rig.server.enqueue(
             "HTTP/1.0 302 Found\r\nSet-Cookie: .ASPXAUTH=A1; path=/\r\nLocation: /HomePage/Default.aspx\r\n"
@@ -291,14 +291,14 @@ private Q_SLOTS:
         rig.server.enqueue(HttpAnswer("<p>Message Sent</p>"));
         QVERIFY(rig.send("hola", "612345678", 20000));
 
-        QCOMPARE(requestLine(rig.engine.PendingRequest), "GET " + full + " HTTP/1.0");
+        QCOMPARE(requestLine(rig.engine.pendingRequest()), "GET " + full + " HTTP/1.0");
         QCOMPARE(rig.server.requests.size(), 5);
         QCOMPARE(requestLine(rig.server.requests.at(3)), QByteArray("POST /SendSMS/divHomepage.aspx?uid=7 HTTP/1.0"));
         QCOMPARE(headerValue(rig.server.requests.at(3), "Content-Type"),
                  QByteArray("multipart/form-data; boundary=---------------------------265001916915724"));
         QCOMPARE(requestLine(rig.server.requests.at(4)), QByteArray("GET /SendSMS/SMSSent.aspx?id=9 HTTP/1.0"));
         QCOMPARE(headerValue(rig.server.requests.at(4), "Cookie"), QByteArray(".ASPXAUTH=A2"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 };
 

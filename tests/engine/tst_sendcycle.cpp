@@ -18,13 +18,13 @@ class TestSendCycle : public QObject {
     struct Rig : ProbeRig {
         Rig() {
             engine.selectServiceAtStart("MenuServidor4"); // MGM: national, limit 130
-            engine.view.panServer = "Probe";              // but answered by the probe
+            engine.view().panServer = "Probe";            // but answered by the probe
             fe.message = "hola";
             fe.recipient = "612345678";
         }
         // Runs one exchange to its end with the given outcome.
         void finish(bool ok, bool ownText, const QByteArray& detail) {
-            probe->onAnswer = [=](SmsEngine& e) { e.Enviado(ok, ownText, detail); };
+            probe->onAnswer = [=](SendContext& e) { e.finish(ReportOf(ok, ownText, detail)); };
             net.last()->accept();
             net.last()->peerClose();
         }
@@ -69,9 +69,9 @@ private Q_SLOTS:
             QCOMPARE(rig.fe.boxes.first().text, box);
             QCOMPARE(rig.fe.boxes.first().caption, QByteArray("Tarvelo"));
             QCOMPARE(rig.fe.boxes.first().icon, Frontend::Icon::Error);
-            QVERIFY(rig.engine.view.enviarEnabled);
-            QVERIFY(!rig.engine.view.pararEnabled);
-            QVERIFY(rig.engine.RecipientHistory.isEmpty());
+            QVERIFY(rig.engine.view().enviarEnabled);
+            QVERIFY(!rig.engine.view().pararEnabled);
+            QVERIFY(rig.engine.profile().recipientHistory.isEmpty());
         }
     }
 
@@ -79,18 +79,18 @@ private Q_SLOTS:
         Rig rig;
         rig.fe.message.clear();
         rig.fe.recipient.clear();
-        rig.engine.view.puntosEnabled = true;
+        rig.engine.view().puntosEnabled = true;
         rig.engine.BtnPuntosClick();
         QCOMPARE(rig.net.count(), 1);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QVERIFY(rig.engine.view.mensajeEnabled && rig.engine.view.telefEnabled);
+        QVERIFY(rig.engine.view().mensajeEnabled && rig.engine.view().telefEnabled);
         rig.finish(true, false, "SOLOMENSAJE|Te quedan 3");
-        QVERIFY(!rig.engine.PointsOnly);
+        QVERIFY(!rig.engine.pointsOnly());
     }
 
     void operatorQuestion() {
         Rig rig;
-        rig.engine.catalogue.entries()[rig.engine.catalogue.ServidorElegido()].caption =
+        rig.engine.catalogue().entries()[rig.engine.catalogue().ServidorElegido()].caption =
             "Probe (130) -Movistar, Vodafone-";
         rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
         rig.fe.answers = {false};
@@ -100,16 +100,16 @@ private Q_SLOTS:
                  w("Según el prefijo, el móvil al que intentas enviar es Orange .Este Servidor no soporta SMS a dicha "
                    "compañía\r\n¿Deseas realizar el envío de todas formas?"));
         QCOMPARE(rig.net.count(), 0);
-        QVERIFY(rig.engine.RecipientHistory.isEmpty());
+        QVERIFY(rig.engine.profile().recipientHistory.isEmpty());
         rig.engine.BotonEnviarClick(); // Yes this time
         QCOMPARE(rig.net.count(), 1);
     }
 
     void operatorQuestionNeverForTheMailService() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.engine.catalogue.positionOf("MenuServidor10"));
-        rig.engine.view.panServer = "Probe";
-        rig.engine.catalogue.entries()[rig.engine.catalogue.ServidorElegido()].caption = "Correo Orange (92) -X-";
+        rig.engine.selectService(rig.engine.catalogue().positionOf("MenuServidor10"));
+        rig.engine.view().panServer = "Probe";
+        rig.engine.catalogue().entries()[rig.engine.catalogue().ServidorElegido()].caption = "Correo Orange (92) -X-";
         rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
         rig.engine.BotonEnviarClick();
         QVERIFY(rig.fe.questions.isEmpty());
@@ -118,36 +118,36 @@ private Q_SLOTS:
 
     void missingAccount() {
         Rig rig;
-        rig.engine.view.panServer = "MGM";
+        rig.engine.view().panServer = "MGM";
         rig.engine.BotonEnviarClick();
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.first().text, w("¡Falta el usuario y la contraseña para este servidor!"));
         QCOMPARE(rig.fe.boxes.first().caption, w("Falta Identificación"));
         QCOMPARE(rig.fe.configPages, QList<int>{2});
         QCOMPARE(rig.net.count(), 0);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().enviarEnabled);
         // The history took the number: the account is checked after it.
-        QCOMPARE(rig.engine.RecipientHistory, QList<QByteArray>{"612345678"});
+        QCOMPARE(rig.engine.profile().recipientHistory, QList<QByteArray>{"612345678"});
     }
 
     void runningStateThenOutcome() {
         Rig rig;
         rig.engine.BotonEnviarClick();
-        QVERIFY(!rig.engine.view.enviarEnabled && rig.engine.view.pararEnabled);
-        QVERIFY(!rig.engine.view.mensajeEnabled && !rig.engine.view.telefEnabled);
+        QVERIFY(!rig.engine.view().enviarEnabled && rig.engine.view().pararEnabled);
+        QVERIFY(!rig.engine.view().mensajeEnabled && !rig.engine.view().telefEnabled);
         QCOMPARE(rig.engine.ServiceName, QByteArray("Probe"));
         QCOMPARE(rig.fe.trayStates, QList<bool>{true});
         rig.finish(true, false, " y bien");
         QCOMPARE(rig.fe.trayStates, (QList<bool>{true, false}));
-        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
-        QVERIFY(rig.engine.view.mensajeEnabled && rig.engine.view.telefEnabled);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QVERIFY(rig.engine.view().enviarEnabled && !rig.engine.view().pararEnabled);
+        QVERIFY(rig.engine.view().mensajeEnabled && rig.engine.view().telefEnabled);
+        QCOMPARE(rig.engine.view().progress, 100);
         QCOMPARE(rig.fe.bringToFrontCount, 1);
-        QVERIFY(rig.engine.timer1Active());
-        rig.engine.Timer1Timer();
-        QCOMPARE(rig.engine.view.status, QByteArray("Tarvelo 14/01/07"));
-        QCOMPARE(rig.engine.view.progress, 0);
-        QVERIFY(!rig.engine.timer1Active());
+        QVERIFY(rig.engine.statusTimerActive());
+        rig.engine.showIdleStatus();
+        QCOMPARE(rig.engine.view().status, QByteArray("Tarvelo 14/01/07"));
+        QCOMPARE(rig.engine.view().progress, 0);
+        QVERIFY(!rig.engine.statusTimerActive());
     }
 
     void outcomes_data() {
@@ -187,12 +187,12 @@ private Q_SLOTS:
         QFETCH(int, sent);
         QFETCH(int, notSent);
         Rig rig;
-        rig.engine.options.Sonido1 = rig.engine.options.Sonido2 = true;
-        rig.engine.options.SonidoRuta1 = "bien.wav";
-        rig.engine.options.SonidoRuta2 = "mal.wav";
+        rig.engine.options().Sonido1 = rig.engine.options().Sonido2 = true;
+        rig.engine.options().SonidoRuta1 = "bien.wav";
+        rig.engine.options().SonidoRuta2 = "mal.wav";
         rig.engine.BotonEnviarClick();
         rig.finish(ok, ownText, detail);
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         if (box.isEmpty()) {
             QVERIFY(rig.fe.boxes.isEmpty());
         } else {
@@ -200,12 +200,12 @@ private Q_SLOTS:
             QCOMPARE(rig.fe.boxes.first().text, box);
             QCOMPARE(int(rig.fe.boxes.first().icon), icon);
         }
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, notSent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, notSent);
         QCOMPARE(rig.fe.sounds.size(), sent + notSent);
         if (sent + notSent)
             QCOMPARE(rig.fe.sounds.first(), sent ? QStringLiteral("bien.wav") : QStringLiteral("mal.wav"));
-        QVERIFY(rig.engine.timer1Active());
+        QVERIFY(rig.engine.statusTimerActive());
     }
 
     void logRow_data() {
@@ -225,14 +225,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, logged);
         QFETCH(QByteArray, count);
         Rig rig;
-        rig.engine.options.SaveLog = true;
-        rig.engine.view.maxLength = 0;
+        rig.engine.options().SaveLog = true;
+        rig.engine.view().maxLength = 0;
         rig.fe.message = message;
         rig.engine.BotonEnviarClick();
         rig.engine.Recipient = recipient;
         rig.finish(true, true, {});
-        QCOMPARE(rig.engine.sendLog.rows().size(), 1);
-        const LogRow& row = rig.engine.sendLog.rows().first();
+        QCOMPARE(rig.engine.profile().sendLog.rows().size(), 1);
+        const LogRow& row = rig.engine.profile().sendLog.rows().first();
         QCOMPARE(row.Destinatario, logged);
         QCOMPARE(row.Caracteres, count);
         QCOMPARE(row.Server, QByteArray("Probe"));
@@ -252,35 +252,35 @@ private Q_SLOTS:
         Rig rig;
         rig.engine.BotonEnviarClick();
         rig.finish(true, false, {});
-        QVERIFY(rig.engine.sendLog.rows().isEmpty());
+        QVERIFY(rig.engine.profile().sendLog.rows().isEmpty());
     }
 
     void historyTakesNewNumbersOnly() {
         Rig rig;
-        rig.engine.RecipientHistory = {"600000001", "600000002", "600000003", "600000004",
-                                       "600000005", "600000006", "600000007", "612345678 (Casa)"};
+        rig.engine.profile().recipientHistory = {"600000001", "600000002", "600000003", "600000004",
+                                                 "600000005", "600000006", "600000007", "612345678 (Casa)"};
         rig.fe.recipient = "612345678";
         rig.engine.BotonEnviarClick();
-        QCOMPARE(rig.engine.RecipientHistory.size(), 8);
-        QCOMPARE(rig.engine.RecipientHistory.first(), QByteArray("600000001"));
-        rig.engine.BotonPararClick();
+        QCOMPARE(rig.engine.profile().recipientHistory.size(), 8);
+        QCOMPARE(rig.engine.profile().recipientHistory.first(), QByteArray("600000001"));
+        rig.engine.stop();
         rig.fe.recipient = "699999999";
         rig.engine.BotonEnviarClick();
-        QCOMPARE(rig.engine.RecipientHistory.size(), 8);
-        QCOMPARE(rig.engine.RecipientHistory.first(), QByteArray("600000002"));
-        QCOMPARE(rig.engine.RecipientHistory.last(), QByteArray("699999999"));
+        QCOMPARE(rig.engine.profile().recipientHistory.size(), 8);
+        QCOMPARE(rig.engine.profile().recipientHistory.first(), QByteArray("600000002"));
+        QCOMPARE(rig.engine.profile().recipientHistory.last(), QByteArray("699999999"));
     }
 
     void menuCommandsRespectTheButtons() {
         Rig rig;
-        rig.engine.MenuParoClick(); // nothing running: nothing happens
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        rig.engine.stop(); // nothing running: nothing happens
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
         rig.engine.MenuEnvioClick();
         QCOMPARE(rig.net.count(), 1);
         rig.engine.MenuEnvioClick(); // already running
         QCOMPARE(rig.net.count(), 1);
-        rig.engine.MenuParoClick();
-        QVERIFY(rig.engine.view.enviarEnabled);
+        rig.engine.stop();
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 };
 

@@ -39,9 +39,9 @@ struct Rig {
 
     explicit Rig(quint16 port) {
         probe->port = port;
-        engine.view.panServer = "Probe";
+        engine.view().panServer = "Probe";
         engine.PointsOnly = true; // no message checks: this is about the exchange
-        probe->onAnswer = [](SmsEngine& e) { e.Enviado(true, true, {}); };
+        probe->onAnswer = [](SendContext& e) { e.finish(ReportOf(true, true, {})); };
     }
     void start() { engine.BotonEnviarClick(); }
     bool waitForEnd() { return !finished.isEmpty() || finished.wait(10000); }
@@ -66,8 +66,8 @@ private Q_SLOTS:
         rig.start();
         QVERIFY(rig.waitForEnd());
         QVERIFY(rig.probe->answers.isEmpty());
-        QCOMPARE(rig.engine.view.notSent, 1);
-        QVERIFY(rig.engine.view.status.endsWith(" Error al conectar con probe.sim"));
+        QCOMPARE(rig.engine.view().notSent, 1);
+        QVERIFY(rig.engine.view().status.endsWith(" Error al conectar con probe.sim"));
     }
 
     // The server resets the connection after some data: what arrived is the answer.
@@ -85,7 +85,7 @@ private Q_SLOTS:
         rig.start();
         QVERIFY(rig.waitForEnd());
         QCOMPARE(rig.probe->answers, QList<QByteArray>{kHead + "hola"});
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     // Closed before a byte is sent: the answer function runs with an empty answer.
@@ -105,12 +105,12 @@ private Q_SLOTS:
         rig.start();
         QTRY_COMPARE(peer.received.size(), 1);
         QTRY_VERIFY(peer.received.first().endsWith("\r\n\r\n"));
-        QVERIFY(rig.engine.view.pararEnabled);
-        rig.engine.BotonPararClick();
+        QVERIFY(rig.engine.view().pararEnabled);
+        rig.engine.stop();
         QTRY_COMPARE(peer.disconnects, 1);
         QVERIFY(rig.probe->answers.isEmpty());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 
     // A page of several megabytes arrives whole, in whatever pieces the network makes of it.

@@ -59,13 +59,13 @@ struct Rig {
                      }};
 
     Rig() {
-        for (int i = 0; i < engine.catalogue.size(); ++i) {
-            if (engine.catalogue.at(i).serviceName() == "MGM")
-                engine.menuServidorClick(i);
+        for (int i = 0; i < engine.catalogue().size(); ++i) {
+            if (engine.catalogue().at(i).serviceName() == "MGM")
+                engine.selectService(i);
         }
-        const int row = engine.accounts.rowOf(QStringLiteral("MGM"));
-        engine.accounts.user(row, 1) = "ana@mgm.sim";
-        engine.accounts.password(row, 1) = "clave";
+        const int row = engine.accounts().rowOf(QStringLiteral("MGM"));
+        engine.accounts().user(row, 1) = "ana@mgm.sim";
+        engine.accounts().password(row, 1) = "clave";
         QObject::connect(&engine, &SmsEngine::sendFinished, [this] { ++finished; });
     }
 };
@@ -101,7 +101,7 @@ void sendThrough(Rig& rig, const QByteArray& answer, bool points, int chunk) {
         rig.engine.BtnPuntosClick();
     else
         rig.engine.BotonEnviarClick();
-    for (int exchange = 0; exchange < 4 && rig.engine.view.pararEnabled && rig.last; ++exchange) {
+    for (int exchange = 0; exchange < 4 && rig.engine.view().pararEnabled && rig.last; ++exchange) {
         FakeConnection* c = rig.last;
         rig.last = nullptr;
         c->accept();
@@ -111,7 +111,7 @@ void sendThrough(Rig& rig, const QByteArray& answer, bool points, int chunk) {
         if (!c->aborted)
             c->peerClose();
     }
-    check(!rig.engine.view.pararEnabled, "the send ends");
+    check(!rig.engine.view().pararEnabled, "the send ends");
     check(rig.finished == 1, "exactly one outcome");
     check(rig.fe.boxes.size() <= 1, "at most one box");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,10 +13,10 @@ class TestCatalogue : public QObject {
         ScriptedFrontend fe;
         FakeNetwork net;
         SmsEngine engine{fe, AllGateways(), net.factory()};
-        int pos(const char* name) const { return engine.catalogue.positionOf(name); }
+        int pos(const char* name) const { return engine.catalogue().positionOf(name); }
         QList<QByteArray> visibleOptions() const {
             QList<QByteArray> names;
-            for (const CatalogueEntry& e : engine.catalogue.entries()) {
+            for (const CatalogueEntry& e : engine.catalogue().entries()) {
                 if (e.kind == CatalogueEntry::Kind::Option && e.visible)
                     names << e.name;
             }
@@ -73,24 +73,24 @@ private Q_SLOTS:
         QFETCH(QByteArray, service);
         Rig rig;
         rig.engine.selectServiceAtStart(stored);
-        QCOMPARE(rig.engine.view.panServer, service);
-        QCOMPARE(rig.engine.catalogue.at(rig.engine.catalogue.ServidorElegido()).serviceName(), service);
+        QCOMPARE(rig.engine.view().panServer, service);
+        QCOMPARE(rig.engine.catalogue().at(rig.engine.catalogue().ServidorElegido()).serviceName(), service);
     }
 
     void freshStartIsNoxtrum() {
         Rig rig;
         rig.engine.selectServiceAtStart("MenuServidor1");
-        QCOMPARE(rig.engine.view.maxLength, 104);
-        QVERIFY(rig.engine.view.puntosEnabled);
+        QCOMPARE(rig.engine.view().maxLength, 104);
+        QVERIFY(rig.engine.view().puntosEnabled);
         QVERIFY(rig.visibleOptions().isEmpty());
-        QCOMPARE(rig.engine.catalogue.checkedName(), QByteArray("MenuServidor7"));
+        QCOMPARE(rig.engine.catalogue().checkedName(), QByteArray("MenuServidor7"));
     }
 
     void samsungOptionsFollowTheSelection() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.pos("MenuServidor3"));
+        rig.engine.selectService(rig.pos("MenuServidor3"));
         QCOMPARE(rig.visibleOptions(), (QList<QByteArray>{"MenuConfigurarRemitenteSamsung", "MenuProgramarSamsung"}));
-        rig.engine.menuServidorClick(rig.pos("MenuServidor4"));
+        rig.engine.selectService(rig.pos("MenuServidor4"));
         QVERIFY(rig.visibleOptions().isEmpty());
     }
 
@@ -109,17 +109,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, entry);
         QFETCH(bool, enabled);
         Rig rig;
-        rig.engine.RevealServers(true);
-        rig.engine.menuServidorClick(rig.pos(entry.constData()));
-        QCOMPARE(rig.engine.view.puntosEnabled, enabled);
+        rig.engine.revealServices(true);
+        rig.engine.selectService(rig.pos(entry.constData()));
+        QCOMPARE(rig.engine.view().puntosEnabled, enabled);
     }
 
     void pointsDoNothingForTheMailService() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.pos("MenuServidor10"));
+        rig.engine.selectService(rig.pos("MenuServidor10"));
         rig.engine.BtnPuntosClick();
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QVERIFY(!rig.engine.PointsOnly);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QVERIFY(!rig.engine.pointsOnly());
         QCOMPARE(rig.net.count(), 0);
     }
 
@@ -136,15 +136,15 @@ private Q_SLOTS:
 
     void revealOffersServicesOnce() {
         Rig rig;
-        rig.engine.RevealServers(false);
-        QCOMPARE(rig.engine.accountEditor.comboServer,
+        rig.engine.revealServices(false);
+        QCOMPARE(rig.engine.accountEditor().comboServer,
                  (QStringList{"MGM", "Samsung", "Marbella", "Noxtrum", "SMS.ac"}));
-        rig.engine.RevealServers(true);
-        rig.engine.RevealServers(true);
-        QCOMPARE(rig.engine.accountEditor.comboServer,
+        rig.engine.revealServices(true);
+        rig.engine.revealServices(true);
+        QCOMPARE(rig.engine.accountEditor().comboServer,
                  (QStringList{"MGM", "Samsung", "Marbella", "Noxtrum", "SMS.ac", "Danet", "SMSya", "DanUP", "Quefuede",
                               "Universia", "WOWLG"}));
-        for (const CatalogueEntry& e : rig.engine.catalogue.entries()) {
+        for (const CatalogueEntry& e : rig.engine.catalogue().entries()) {
             if (e.kind == CatalogueEntry::Kind::Service)
                 QVERIFY(e.visible);
         }
@@ -152,8 +152,8 @@ private Q_SLOTS:
 
     void longerMessageIsNotCut() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.pos("MenuServidor11"));
-        QCOMPARE(rig.engine.view.maxLength, 60);
+        rig.engine.selectService(rig.pos("MenuServidor11"));
+        QCOMPARE(rig.engine.view().maxLength, 60);
         rig.fe.message = QByteArray(120, 'a');
         rig.fe.recipient = "612345678";
         rig.engine.BotonEnviarClick();
@@ -176,8 +176,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, entry);
         QFETCH(QByteArray, url);
         Rig rig;
-        rig.engine.RevealServers(true);
-        rig.engine.menuServidorClick(rig.pos(entry.constData()));
+        rig.engine.revealServices(true);
+        rig.engine.selectService(rig.pos(entry.constData()));
         rig.engine.PanServerClick();
         QCOMPARE(rig.fe.urls, QList<QByteArray>{url});
     }
@@ -185,9 +185,9 @@ private Q_SLOTS:
     void samsungPageLogsInWithAnAccount() {
         Rig rig;
         const int row = AccountRowOf(QStringLiteral("Samsung"));
-        rig.engine.accounts.user(row, 1) = "pepe";
-        rig.engine.accounts.password(row, 1) = "clave";
-        rig.engine.menuServidorClick(rig.pos("MenuServidor3"));
+        rig.engine.accounts().user(row, 1) = "pepe";
+        rig.engine.accounts().password(row, 1) = "clave";
+        rig.engine.selectService(rig.pos("MenuServidor3"));
         QCOMPARE(rig.engine.serviceUrl(),
                  QByteArray("http://www.samsung.sim:8780/login.jsp?url_root=http%3A%2F%2Fcomunidad.samsung.sim%2F"
                             "&PAGE_MENU1=main&goPage=http%3A%2F%2Fcomunidad.samsung.sim%2Findex.jsp&id=pepe"

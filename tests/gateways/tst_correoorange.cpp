@@ -137,10 +137,10 @@ private:
 };
 
 void pointMailAt(SmsEngine& engine, int port) {
-    Endpoint e = engine.endpoints.get(QStringLiteral("CorreoOrange"));
+    Endpoint e = engine.endpoints().get(QStringLiteral("CorreoOrange"));
     e.address = "127.0.0.1";
     e.port = port;
-    engine.endpoints.set(QStringLiteral("CorreoOrange"), e);
+    engine.endpoints().set(QStringLiteral("CorreoOrange"), e);
 }
 
 } // namespace
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QFETCH(int, chunkSize);
         MailRig rig;
         rig.send("Hola, que tal", "655123456");
-        QCOMPARE(rig.engine.view.status, QByteArray("Conectando..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Conectando..."));
         FakeConnection* c = rig.connection();
         QVERIFY(c);
         QCOMPARE(c->host, QByteArray("127.0.0.1"));
@@ -231,22 +231,22 @@ private Q_SLOTS:
         const QList<int> progress = {20, 20, 40, 40, 80, 80};
         for (int i = 0; i < kAccepted.size() - 1; ++i) {
             QCOMPARE(rig.reply(kAccepted.at(i), chunkSize), writes.at(i));
-            QCOMPARE(rig.engine.view.progress, progress.at(i));
-            QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
+            QCOMPARE(rig.engine.view().progress, progress.at(i));
+            QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
             QVERIFY(rig.running());
             QVERIFY(!c->aborted);
         }
         QCOMPARE(rig.reply(kAccepted.last(), chunkSize), QByteArray());
 
         QVERIFY(c->aborted); // closed after QUIT
-        QCOMPARE(rig.engine.Answer, kAccepted.join("\r\n") + "\r\n");
-        QCOMPARE(rig.engine.PendingRequest, QByteArray());
+        QCOMPARE(rig.engine.answer(), kAccepted.join("\r\n") + "\r\n");
+        QCOMPARE(rig.engine.pendingRequest(), QByteArray());
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, kSentBox);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
         QCOMPARE(rig.net.count(), 1);
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
     void repliesAheadOfTheCommands() {
         QFETCH(bool, close);
         MailRig rig;
-        rig.engine.options.MailTimeoutSeconds = 1;
+        rig.engine.options().MailTimeoutSeconds = 1;
         rig.send("Hola", "655123456");
         QPointer<FakeConnection> c = rig.connection();
         c->accept();
@@ -271,8 +271,8 @@ private Q_SLOTS:
         else
             QTRY_VERIFY_WITH_TIMEOUT(!rig.running(), 10000);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.sent, 0);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().sent, 0);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QCOMPARE(rig.lastBox().text, kNotSentBox + " Error al conectar con correo.orange.sim");
     }
 
@@ -292,8 +292,8 @@ private Q_SLOTS:
         QCOMPARE(rig.reply("250 Mail queued for delivery"), QByteArray("QUIT\r\n"));
         rig.reply(kAccepted.last());
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.Answer,
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.answer(),
                  "220-correo.orange.sim ESMTP\r\n220 bienvenido\r\n250-correo.orange.sim\r\n250 ok\r\n" +
                      kAccepted.mid(2, 3).join("\r\n") +
                      "\r\n250-2.0.0 Ok: queued\r\n250 Mail queued for delivery\r\n221 2.0.0 Bye\r\n");
@@ -311,7 +311,7 @@ private Q_SLOTS:
             c->deliver(bytes.mid(at, 4096));
         QCOMPARE(c->written, "HELO tarvelo\r\nMAIL FROM: <" + padded("Hola") + ">\r\n");
         const int limit = DialogueRunner::kMaxLineLength;
-        QCOMPARE(rig.engine.Answer, longGreeting.left(limit) + "\r\n" + longGreeting.mid(limit) + "\r\n");
+        QCOMPARE(rig.engine.answer(), longGreeting.left(limit) + "\r\n" + longGreeting.mid(limit) + "\r\n");
     }
 
     // The server's name, address, port, domain and HELO name all come from the endpoint directory.
@@ -323,7 +323,7 @@ private Q_SLOTS:
         e.port = 2525;
         e.domain = "sms.orange.test";
         e.helo = "pc-de-ana";
-        rig.engine.endpoints.set(QStringLiteral("CorreoOrange"), e);
+        rig.engine.endpoints().set(QStringLiteral("CorreoOrange"), e);
         rig.send("x", "+34655123456");
         FakeConnection* c = rig.connection();
         QCOMPARE(c->host, QByteArray("10.1.2.3"));
@@ -391,9 +391,9 @@ private Q_SLOTS:
         for (const QByteArray& line : replies)
             rig.reply(line, 5);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().status, status);
         QList<QByteArray> texts;
         for (const ScriptedFrontend::Box& b : std::as_const(rig.fe.boxes))
             texts << b.text;
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, then);
         QFETCH(QByteArray, how);
         MailRig rig;
-        rig.engine.options.MailTimeoutSeconds = 1;
+        rig.engine.options().MailTimeoutSeconds = 1;
         rig.send("Hola", "655123456");
         // The engine lets an ended connection go later: the time-out case may see it deleted.
         QPointer<FakeConnection> c = rig.connection();
@@ -445,18 +445,18 @@ private Q_SLOTS:
         }
         QVERIFY(!rig.running());
         QVERIFY(how == "refuse" || !c || c->aborted);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, kNotSentBox + " Error al conectar con correo.orange.sim");
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Error);
-        QVERIFY(rig.engine.timer1Active());
+        QVERIFY(rig.engine.statusTimerActive());
         // What the server says afterwards changes nothing.
         if (c) {
             const QByteArray written = c->written;
             c->deliver("250 Mail queued for delivery\r\n");
             QCOMPARE(c->written, written);
         }
-        QCOMPARE(rig.engine.view.sent, 0);
+        QCOMPARE(rig.engine.view().sent, 0);
     }
 
     // The HTTP proxy has nothing to do with mail, even when it is switched on but not set up.
@@ -469,11 +469,11 @@ private Q_SLOTS:
     void proxyOnStillConnectsDirectly() {
         QFETCH(QByteArray, proxyHost);
         MailRig rig;
-        rig.engine.options.UsarProxy = true;
-        rig.engine.options.ProxyHost = proxyHost;
-        rig.engine.options.ProxyPort = proxyHost.isEmpty() ? QByteArray() : QByteArray("3128");
-        rig.engine.options.ProxyUser = "pepe";
-        rig.engine.options.ProxyPass = "secreta";
+        rig.engine.options().UsarProxy = true;
+        rig.engine.options().ProxyHost = proxyHost;
+        rig.engine.options().ProxyPort = proxyHost.isEmpty() ? QByteArray() : QByteArray("3128");
+        rig.engine.options().ProxyUser = "pepe";
+        rig.engine.options().ProxyPass = "secreta";
         rig.send("Hola", "655123456");
         QCOMPARE(rig.connection()->host, QByteArray("127.0.0.1"));
         QCOMPARE(rig.connection()->port, quint16(EndpointDirectory::kDefaultSimSmtpPort));
@@ -481,24 +481,24 @@ private Q_SLOTS:
         for (const QByteArray& line : kAccepted)
             rig.reply(line);
         QVERIFY(!rig.connection()->written.contains("Proxy"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QVERIFY(rig.fe.configPages.isEmpty());
     }
 
     void pararMidDialogue() {
         MailRig rig;
-        rig.engine.options.MailTimeoutSeconds = 1;
+        rig.engine.options().MailTimeoutSeconds = 1;
         rig.send("Hola", "655123456");
         QPointer<FakeConnection> c = rig.connection(); // let go after Parar: it may be deleted while waiting
         c->accept();
         rig.reply(kAccepted.at(0));
         rig.reply(kAccepted.at(1));
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         QVERIFY(c->aborted);
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
-        QCOMPARE(rig.engine.view.progress, 0);
-        QVERIFY(rig.engine.view.enviarEnabled && !rig.engine.view.pararEnabled);
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().progress, 0);
+        QVERIFY(rig.engine.view().enviarEnabled && !rig.engine.view().pararEnabled);
 
         // Neither the rest of the replies nor the time-out bring anything back.
         const QByteArray written = c->written;
@@ -510,8 +510,8 @@ private Q_SLOTS:
         if (c)
             QCOMPARE(c->written, written);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
     }
 
     // The next send starts afresh, whatever the previous one left behind.
@@ -521,26 +521,26 @@ private Q_SLOTS:
         rig.connection()->accept();
         rig.reply(kAccepted.at(0));
         rig.reply(kAccepted.at(1) + "\r\n250 extra line the first send never read");
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         rig.send("dos", "655123456");
         QCOMPARE(rig.net.count(), 2);
         rig.connection()->accept();
         for (const QByteArray& line : kAccepted)
             rig.reply(line);
-        QCOMPARE(rig.engine.Answer, kAccepted.join("\r\n") + "\r\n");
+        QCOMPARE(rig.engine.answer(), kAccepted.join("\r\n") + "\r\n");
         QVERIFY(rig.connection()->written.contains("MAIL FROM: <" + padded("dos") + ">"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void debugTraceShowsTheReplies() {
         MailRig rig;
-        rig.engine.DebugTrace = true;
+        rig.engine.setDebugTrace(true);
         rig.send("Hola", "655123456");
         rig.connection()->accept();
         for (const QByteArray& line : kAccepted)
             rig.reply(line);
         QCOMPARE(rig.fe.debugTexts, QList<QByteArray>{"\r\n" + kAccepted.join("\r\n") + "\r\n"});
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     // Real sockets against the simulator's mail gateway, with the proxy switched on and pointing nowhere.
@@ -558,11 +558,11 @@ private Q_SLOTS:
         QVERIFY(sim.start());
         SocketRig rig("Correo Orange");
         pointMailAt(rig.engine, sim.smtpPort());
-        rig.engine.options.UsarProxy = true;
-        rig.engine.options.ProxyHost = "127.0.0.1";
-        rig.engine.options.ProxyPort = "1";
+        rig.engine.options().UsarProxy = true;
+        rig.engine.options().ProxyHost = "127.0.0.1";
+        rig.engine.options().ProxyPort = "1";
         QVERIFY(rig.send("Hola, que tal", number));
-        QCOMPARE(rig.engine.view.sent, registered ? 1 : 0);
+        QCOMPARE(rig.engine.view().sent, registered ? 1 : 0);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.first().text, registered ? kSentBox : kAliasWarning);
         QCOMPARE(sim.deliveries().size(), registered ? 1 : 0);
@@ -585,8 +585,8 @@ private Q_SLOTS:
         QVERIFY(rig.send("Hola, que tal", "655123456", 20000));
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.first().text, kSentBox);
-        QCOMPARE(rig.engine.view.sent, 1);
-        QVERIFY2(rig.engine.Answer.startsWith("220 aiosmtpd.test"), rig.engine.Answer.constData());
+        QCOMPARE(rig.engine.view().sent, 1);
+        QVERIFY2(rig.engine.answer().startsWith("220 aiosmtpd.test"), rig.engine.answer().constData());
         QTRY_COMPARE(server.lines().size(), 2);
         QCOMPARE(server.lines().at(0), QByteArray("RCPT 655123456@orangemail.sim"));
         const QByteArray data = QByteArray::fromHex(server.lines().at(1).mid(5));
@@ -595,9 +595,9 @@ private Q_SLOTS:
         QVERIFY(rig.send("Hola", "655000000", 20000));
         QCOMPARE(rig.fe.boxes.size(), 2);
         QCOMPARE(rig.fe.boxes.last().text, kAliasWarning);
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.notSent, 1);
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje No Enviado :("));
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje No Enviado :("));
         QCOMPARE(server.lines().size(), 2); // nothing more was accepted
     }
 };

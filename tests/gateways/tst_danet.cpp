@@ -37,15 +37,15 @@ private Q_SLOTS:
     void requestsOfASend() {
         DanetRig rig;
         rig.send(W("¿Qué tal? 50% & más"), "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         // The password comes first.
         QCOMPARE(rig.request(), loginRequest("usuari%5Fpassword=clave&usuari%5Fnom=ana").bytes());
         rig.answer(kLogin);
-        QCOMPARE(rig.engine.view.progress, 50);
+        QCOMPARE(rig.engine.view().progress, 50);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
-        QCOMPARE(rig.engine.ReadLimit, 4850);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.readLimit(), 4850);
         HttpRequestText send{"POST /sms/M-Direct.php HTTP/1.1", kHost};
         send.cookie = "PHPSESSID=d1; danet_usuario=ana";
         send.body = "numero=612345678&lenSSig=0&lenLSig=0&lenSysSig=0&msgCL=99&mensaje=%BFQu%E9+tal%3F+50%25+%26+m%E1s"
@@ -56,9 +56,9 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().progress, 100);
     }
 
     void requestsOfThePoints() {
@@ -67,8 +67,8 @@ private Q_SLOTS:
         QCOMPARE(rig.request(), loginRequest("usuari%5Fpassword=clave&usuari%5Fnom=ana").bytes());
         rig.answer(kLogin);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Comprobando SMS restantes..."));
-        QCOMPARE(rig.engine.ReadLimit, 8150);
+        QCOMPARE(rig.engine.view().status, QByteArray("Comprobando SMS restantes..."));
+        QCOMPARE(rig.engine.readLimit(), 8150);
         HttpRequestText page{"GET /sms/index.php HTTP/1.1", kHost};
         page.cookie = "PHPSESSID=d1; danet_usuario=ana";
         QCOMPARE(rig.request(), page.bytes());
@@ -134,12 +134,12 @@ private Q_SLOTS:
         rig.run(pages);
         QCOMPARE(rig.exchanges(), pages.size());
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
         QCOMPARE(int(rig.lastBox().icon), icon);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, notSent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, notSent);
     }
 
     // Reading stops once the answer is longer than 4850 characters: the picture must come before.
@@ -159,9 +159,9 @@ private Q_SLOTS:
         const QByteArray page = HttpAnswer(QByteArray(position, ' ') + "ok_sms.gif" + QByteArray(3000, ' '));
         rig.answer(page, 1000);
         QVERIFY(rig.net.last()->aborted); // the rest of the page was never read
-        QVERIFY(rig.engine.Answer.size() > 4850);
-        QVERIFY(rig.engine.Answer.size() < page.size());
-        QCOMPARE(rig.engine.view.sent, sent);
+        QVERIFY(rig.engine.answer().size() > 4850);
+        QVERIFY(rig.engine.answer().size() < page.size());
+        QCOMPARE(rig.engine.view().sent, sent);
     }
 
     // The record keeps what an earlier send left; the login sets every field itself.
@@ -214,7 +214,7 @@ private Q_SLOTS:
         DanetRig send;
         send.send();
         send.run({kLogin, kSent}, chunk);
-        QCOMPARE(send.engine.view.sent, 1);
+        QCOMPARE(send.engine.view().sent, 1);
         QVERIFY(send.requests.at(1).contains("\r\nCookie: PHPSESSID=d1; danet_usuario=ana\r\n"));
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests.size(), 2);
         QVERIFY(rig.server.requests.at(1).endsWith("numero=612345678&lenSSig=0&lenLSig=0&lenSysSig=0&msgCL=99"
                                                    "&mensaje=hola&enviar.x=30&enviar.y=16"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void againstTheSimulator_data() {

@@ -36,18 +36,18 @@ private Q_SLOTS:
     void requestsOfEachStep() {
         DanupRig rig;
         // The Referer is the portal page's full address; on port 80 it names no port.
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("DanUP"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("DanUP"));
         e.port = 80;
-        rig.engine.endpoints.set(QStringLiteral("DanUP"), e);
+        rig.engine.endpoints().set(QStringLiteral("DanUP"), e);
         rig.send(W("Café, ñandú & más"), "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 1);
         QCOMPARE(rig.request(), loginRequest().bytes());
         rig.answer(kLogin);
-        QCOMPARE(rig.engine.view.progress, 50);
+        QCOMPARE(rig.engine.view().progress, 50);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
-        QCOMPARE(rig.engine.ReadLimit, 30000);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.readLimit(), 30000);
         HttpRequestText send{"POST /sms/sms.cfm HTTP/1.1", kHost};
         send.referer = "http://www.danup.sim/sms/sms.cfm";
         send.cookie = "CFID=4712; CFTOKEN=55512345";
@@ -58,8 +58,8 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void refererNamesAnotherPort() {
@@ -101,11 +101,11 @@ private Q_SLOTS:
         rig.run(pages);
         QCOMPARE(rig.exchanges(), pages.size());
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     // The login is judged on the first piece read: an error box that comes later is not seen.
@@ -122,7 +122,7 @@ private Q_SLOTS:
         DanupRig rig;
         rig.send();
         rig.answer(kWrongPassword, chunk);
-        QCOMPARE(int(rig.engine.Answer.size()), chunk > 0 ? chunk : int(kWrongPassword.size()));
+        QCOMPARE(int(rig.engine.answer().size()), chunk > 0 ? chunk : int(kWrongPassword.size()));
         QCOMPARE(rig.exchanges(), exchanges);
         QCOMPARE(rig.running(), exchanges == 2);
         if (exchanges == 2) {
@@ -157,7 +157,7 @@ private Q_SLOTS:
                      HttpAnswer("<iframe src=\"/SendSMS/divHomepage.aspx?uid=1\">", {"Set-Cookie: .ASPXAUTH=A2"}),
                      HttpAnswer("<form action=\"divHomepage.aspx?uid=1\"><input name=\"__VIEWSTATE\" value=\"v\">"),
                      "HTTP/1.1 302 Found\r\nLocation: /SendSMS/SMSSent.aspx?id=1\r\n\r\n", HttpAnswer("Message Sent")});
-            QCOMPARE(rig.engine.view.sent, 1);
+            QCOMPARE(rig.engine.view().sent, 1);
             rig.select("DanUP");
         }
         rig.send(W("é"));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(rig.send(W("é"), "612345678"));
         QCOMPARE(rig.server.requests.size(), 2);
         QVERIFY(rig.server.requests.at(1).endsWith("numero=612345678&sms=%C3%A9"));
-        QCOMPARE(rig.engine.view.sent, sent);
+        QCOMPARE(rig.engine.view().sent, sent);
     }
 
     void againstTheSimulator_data() {

@@ -67,9 +67,9 @@ struct SimRig {
         : rig("Marbella", user, password) {
         if (!sim.start(0, 0))
             qFatal("the simulator does not start");
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("Marbella"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("Marbella"));
         e.port = sim.httpPort();
-        rig.engine.endpoints.set(QStringLiteral("Marbella"), e);
+        rig.engine.endpoints().set(QStringLiteral("Marbella"), e);
         site = static_cast<MarbellaSite*>(sim.site(e.host));
         rig.fe.askCode = [this](const QImage&, bool, QByteArray& code) {
             code = site->lastCode();
@@ -88,21 +88,21 @@ private Q_SLOTS:
         MarbellaRig rig;
         rig.fe.codes = {"Ab3dE"};
         rig.send("hola", "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login"));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login"));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText login{"POST /sms/login-process.asp HTTP/1.1", kHost};
         login.body = "smsusername=usuario&smspassword=clave";
         QCOMPARE(rig.request(), login.bytes());
         rig.answer(loginRedirect());
-        QCOMPARE(rig.engine.view.progress, 50);
+        QCOMPARE(rig.engine.view().progress, 50);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo routingnumber..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo routingnumber..."));
         HttpRequestText account{"GET /sms/account.asp HTTP/1.1", kHost};
         account.cookie = kCookie;
         QCOMPARE(rig.request(), account.bytes());
         rig.answer(accountPage("3", "1", "555"));
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo imagen..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo imagen..."));
         HttpRequestText picture{"GET /sms/CAPTCHA/CAPTCHA_image.asp HTTP/1.1", kHost};
         picture.cookie = kCookie;
         QCOMPARE(rig.request(), picture.bytes());
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.reloadsAllowed, QList<bool>{true});
         QCOMPARE(rig.fe.pictures.first().size(), QSize(130, 40));
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
         HttpRequestText send{"POST /sms/send-process.asp HTTP/1.1", kHost};
         send.cookie = kCookie;
         send.body = "countrycode=%2B34&mobilenumber=612345678&message=hola&securityCode=Ab3dE&charCountMeter1=54&"
@@ -126,8 +126,8 @@ private Q_SLOTS:
         QCOMPARE(rig.exchanges(), 4);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!") + quota(1));
-        QCOMPARE(rig.engine.view.status, "Mensaje Enviado :)" + quota(1));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().status, "Mensaje Enviado :)" + quota(1));
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void outcomes_data() {
@@ -192,12 +192,12 @@ private Q_SLOTS:
         rig.run(pages);
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), requests);
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty())
             QCOMPARE(rig.lastBox().text, box);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     void recipientSplit_data() {
@@ -282,7 +282,7 @@ private Q_SLOTS:
             QCOMPARE(rig.fe.pictures.at(i).convertToFormat(QImage::Format_RGB32),
                      DecodePicture(drawn.at(i).toGif(), PictureKind::Gif).convertToFormat(QImage::Format_RGB32));
         }
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
     }
 
@@ -297,10 +297,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, account);
         QFETCH(QByteArray, text);
         MarbellaRig rig;
-        QVERIFY(rig.engine.view.puntosEnabled);
+        QVERIFY(rig.engine.view().puntosEnabled);
         rig.points();
         rig.answer(loginRedirect());
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo SMS restantes..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo SMS restantes..."));
         rig.answer(account);
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), 2); // login and account page; no picture
@@ -308,8 +308,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, text);
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, text);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     // A success never shows the figure of an earlier send when the quota could not be read this time.
@@ -347,7 +347,7 @@ private Q_SLOTS:
         const QByteArray gif = CodePicture("Ab3dE", 130, 40, 3).toGif();
         rig.send();
         rig.run({loginRedirect(), accountPage(), gifAnswer(gif), kSent}, 5);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.pictures.first().convertToFormat(QImage::Format_RGB32),
                  DecodePicture(gif, PictureKind::Gif).convertToFormat(QImage::Format_RGB32));
     }

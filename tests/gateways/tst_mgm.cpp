@@ -32,16 +32,16 @@ private Q_SLOTS:
     void requestsOfEachStep() {
         MgmRig rig;
         rig.send("hola", "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login"));
-        QCOMPARE(rig.engine.ReadLimit, 9700);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login"));
+        QCOMPARE(rig.engine.readLimit(), 9700);
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         HttpRequestText login{"POST /tarifacliente.php HTTP/1.0", "www.mgm.sim"};
         login.body = "correo=ana@mgm.sim&password=clave&submit=Entrar";
         QCOMPARE(rig.request(), login.bytes());
         rig.answer(loginPage("12"));
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText send{"POST /_envio_seguro2.php HTTP/1.0", "www.mgm.sim"};
         send.cookie = "PHPSESSID=abc; idioma=es";
         send.body = "CodCli=C123&Correo=ana@mgm.sim&nro_movil=612345678&mensaje_sms=hola";
@@ -50,9 +50,9 @@ private Q_SLOTS:
 
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 11 SMS en MGM"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)Te quedan 11 SMS en MGM"));
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)Te quedan 11 SMS en MGM"));
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().progress, 100);
     }
 
     void outcomes_data() {
@@ -94,11 +94,11 @@ private Q_SLOTS:
         rig.run({login, sendPage});
         QCOMPARE(rig.exchanges(), sendPage.isEmpty() ? 1 : 2);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, notSent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, notSent);
     }
 
     void pointsOnlyIsOneRequest() {
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, QByteArray("Te quedan 3 SMS en MGM"));
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, QByteArray("Te quedan 3 SMS en MGM"));
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Te quedan 3 SMS en MGM"));
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     void messageAndFieldsInTheSendBody_data() {
@@ -158,7 +158,7 @@ private Q_SLOTS:
     void debugTraceHidesTheAccountPassword() {
         QFETCH(QByteArray, password);
         MgmRig rig;
-        rig.engine.DebugTrace = true;
+        rig.engine.setDebugTrace(true);
         rig.setAccount("ana1@mgm.sim", password);
         rig.send();
         rig.answer(HttpAnswer("Error de acceso 1"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
         MgmRig rig;
         rig.send();
         rig.run({loginPage("12"), kSentPage}, 7);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.requests.size(), 2);
     }
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(rig.send("hola", "+34612345678"));
         QCOMPARE(rig.server.requests.size(), 2);
         QVERIFY(rig.server.requests.at(1).endsWith("nro_movil=612345678&mensaje_sms=hola"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 };
 

@@ -55,8 +55,8 @@ struct NoxtrumRig : GatewayRig {
 
     // Checks one earning search: its status, its read threshold and its bytes with whatever word it drew.
     void expectSearch(int batch, int search) {
-        QCOMPARE(engine.view.status, searchStatus(batch, search));
-        QCOMPARE(engine.ReadLimit, 1);
+        QCOMPARE(engine.view().status, searchStatus(batch, search));
+        QCOMPARE(engine.readLimit(), 1);
         HttpRequestText s = Request("POST /web/resultados.jsp HTTP/1.1");
         s.referer = kRoot + "/web/resultados.jsp";
         s.cookie = kVisitCookie;
@@ -69,11 +69,11 @@ struct NoxtrumRig : GatewayRig {
         s.body = body;
         QCOMPARE(sent, s.bytes());
         answer(kSearchPage);
-        QCOMPARE(engine.view.progress, running() ? 60 : 100); // the last search of a fruitless earning ends the send
+        QCOMPARE(engine.view().progress, running() ? 60 : 100); // the last search of a fruitless earning ends the send
     }
 
     void expectLogin(const QByteArray& page) {
-        QCOMPARE(engine.view.status, QByteArray("Haciendo login..."));
+        QCOMPARE(engine.view().status, QByteArray("Haciendo login..."));
         QCOMPARE(request(), loginRequest());
         answer(page);
     }
@@ -90,20 +90,20 @@ private Q_SLOTS:
         rig.record().Cookie = "viejo=1";
         rig.record().Referer = "http://otro/";
         rig.send(W("canción ñ"), "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo JSESSIONID..."));
-        QCOMPARE(rig.engine.ReadLimit, 500);
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo JSESSIONID..."));
+        QCOMPARE(rig.engine.readLimit(), 500);
         QCOMPARE(rig.request(), Request("GET / HTTP/1.1").bytes());
         rig.answer(kVisit);
-        QCOMPARE(rig.engine.view.progress, 20);
+        QCOMPARE(rig.engine.view().progress, 20);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         QCOMPARE(rig.request(), loginRequest());
         rig.answer(balancePage("4"));
-        QCOMPARE(rig.engine.view.progress, 40);
+        QCOMPARE(rig.engine.view().progress, 40);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando SMS..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando SMS..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText send = Request("POST /sms_ok.jsp HTTP/1.1");
         send.referer = kRoot + "/sms.jsp";
         send.cookie = kVisitCookie; // the visit's cookie, not the login's
@@ -116,9 +116,9 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 3 SMS en Noxtrum"));
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)Te quedan 3 SMS en Noxtrum"));
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)Te quedan 3 SMS en Noxtrum"));
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().progress, 100);
     }
 
     void outcomes_data() {
@@ -174,12 +174,12 @@ private Q_SLOTS:
         rig.run({kVisit, login, sendPage});
         QCOMPARE(rig.exchanges(), exchanges);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
         QCOMPARE(rig.lastBox().icon, sent ? Frontend::Icon::Information : Frontend::Icon::Error);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     // A balance that cannot be read after a successful one does not report the old figure.
@@ -215,8 +215,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, text);
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, text);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     void pointsOnlyRejectedLogin() {
@@ -225,7 +225,7 @@ private Q_SLOTS:
         rig.run({kVisit, kLoginRefused});
         QCOMPARE(rig.exchanges(), 2);
         QCOMPARE(rig.lastBox().text, kRejected);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
     }
 
     // No SMS left and none earned: five searches, a login, one more search, and the send ends without a request.
@@ -242,8 +242,8 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), 9);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje NO enviado al servidor SMS!!Te quedan 0 SMS en Noxtrum"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje No Enviado :(Te quedan 0 SMS en Noxtrum"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje No Enviado :(Te quedan 0 SMS en Noxtrum"));
+        QCOMPARE(rig.engine.view().notSent, 1);
 
         rig.send();
         rig.answer(kVisit);
@@ -253,12 +253,12 @@ private Q_SLOTS:
         rig.expectSearch(1, 8);
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), 9 + 5);
-        QCOMPARE(rig.engine.view.notSent, 2);
+        QCOMPARE(rig.engine.view().notSent, 2);
 
         // A balance read starts the count afresh.
         rig.send();
         rig.run({kVisit, balancePage("2"), kSent});
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         rig.send();
         rig.answer(kVisit);
         rig.expectLogin(kNoneLeft);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 5; ++i)
             rig.expectSearch(0, i);
         rig.expectLogin(balancePage("1"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando SMS..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando SMS..."));
         QVERIFY(
             rig.request().endsWith("\r\n\r\nnumeros=34612345678&textoSMS=%C2%A1Hola%21&acepto=on&submit=Enviar+SMS"));
         rig.answer(kSent);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         rig.refuse();
         QVERIFY(!rig.running());
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.noxtrum.sim"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
     }
 
     // The visit stops reading past 500 characters and each search after its first piece.
@@ -337,11 +337,11 @@ private Q_SLOTS:
         NoxtrumRig rig;
         rig.send();
         rig.answer(kVisit, 100);
-        QCOMPARE(rig.engine.Answer.size(), 600);
+        QCOMPARE(rig.engine.answer().size(), 600);
         rig.answer(kNoneLeft);
         rig.answer(kSearchPage, 1);
-        QCOMPARE(rig.engine.Answer, QByteArray("HT"));
-        QCOMPARE(rig.engine.view.status, searchStatus(0, 2));
+        QCOMPARE(rig.engine.answer(), QByteArray("HT"));
+        QCOMPARE(rig.engine.view().status, searchStatus(0, 2));
     }
 
     void answersInChunks_data() {
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(rig.send(W("canción"), "612345678"));
         QCOMPARE(rig.server.requests.size(), 9);
         QVERIFY(rig.server.requests.at(8).endsWith("numeros=34612345678&textoSMS=cancion&acepto=on&submit=Enviar+SMS"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.last().text,
                  W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 0 SMS en Noxtrum"));
     }

@@ -36,8 +36,8 @@ private Q_SLOTS:
         rig.record().Referer = "http://antes/";
         rig.record().Body = "a=1";
         rig.send();
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo web de acceso..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo web de acceso..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(rig.request(),
                  (HttpRequestText{"GET /tarvelo/quefuede.html HTTP/1.0", "soporte.tarvelo.sim"}.bytes()));
@@ -87,11 +87,11 @@ private Q_SLOTS:
         rig.send();
         rig.answer(supportPage("usuario=", "&clave=", "&entrar=Entrar"));
         QVERIFY(!rig.running());
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QCOMPARE(rig.engine.Step, 1);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QCOMPARE(rig.engine.step(), 1);
         QCOMPARE(rig.engine.ServiceName, QByteArray("Quefuede")); // what the window reads
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QVERIFY(rig.fe.boxes.isEmpty());
         QCOMPARE(rig.record().Slot1, QByteArray("usuario="));
         QCOMPARE(rig.record().Slot2, QByteArray("&clave="));
@@ -117,17 +117,17 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QCOMPARE(rig.lastBox().text,
                  W("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con soporte.tarvelo.sim"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.fe.browsers.isEmpty());
     }
 
     // Real sockets, the support page arriving in small chunks.
     void overRealSocketsInChunks() {
         SocketRig rig("Quefuede", "demo", "demo");
-        Endpoint support = rig.engine.endpoints.get(QStringLiteral("Soporte"));
+        Endpoint support = rig.engine.endpoints().get(QStringLiteral("Soporte"));
         support.address = "127.0.0.1";
         support.port = rig.server.port();
-        rig.engine.endpoints.set(QStringLiteral("Soporte"), support);
+        rig.engine.endpoints().set(QStringLiteral("Soporte"), support);
         rig.server.enqueue(supportPage("usuario=", "&clave=", "&entrar=Entrar"), 5);
         QVERIFY(rig.send());
         QCOMPARE(rig.server.requests.size(), 1);
@@ -140,12 +140,12 @@ private Q_SLOTS:
     // The browser reaches the site at its web address when one is given, else at its host.
     void sitePages() {
         QuefuedeRig rig;
-        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints, "/sms.asp"),
+        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints(), "/sms.asp"),
                  QByteArray("http://www.quefuede.sim:8780/sms.asp"));
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("Quefuede"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("Quefuede"));
         e.url = "http://www.quefuede.sim.localhost:9000/";
-        rig.engine.endpoints.set(QStringLiteral("Quefuede"), e);
-        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints, "/sms.asp"),
+        rig.engine.endpoints().set(QStringLiteral("Quefuede"), e);
+        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints(), "/sms.asp"),
                  QByteArray("http://www.quefuede.sim.localhost:9000/sms.asp"));
         QCOMPARE(rig.engine.serviceUrl(), QByteArray("http://www.quefuede.sim.localhost:9000/"));
     }

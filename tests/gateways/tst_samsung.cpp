@@ -88,12 +88,12 @@ struct SamsungRig : GatewayRig {
     explicit SamsungRig(const QByteArray& user = "pepe", const QByteArray& password = "clave")
         : GatewayRig("Samsung", user, password) {
         for (const QString& section : {QStringLiteral("Samsung"), QStringLiteral("SamsungComunidad")}) {
-            Endpoint e = engine.endpoints.get(section);
+            Endpoint e = engine.endpoints().get(section);
             e.port = 80;
-            engine.endpoints.set(section, e);
+            engine.endpoints().set(section, e);
         }
     }
-    Options& options() { return engine.options; }
+    Options& options() { return engine.options(); }
     // The first three exchanges of a send that gets as far as the send request.
     void upToTheSend(const QByteArray& points = "120") { run({loginPage(), communityLogin(), memberPage(points)}); }
     QByteArray sendRequestBody() { return request().mid(request().indexOf("\r\n\r\n") + 4); }
@@ -108,30 +108,30 @@ private Q_SLOTS:
     void requestsOfEachStep() {
         SamsungRig rig;
         rig.send("hola");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 900);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 900);
         QCOMPARE(rig.request(), requestText("GET " + kLoginPath + " HTTP/1.1", "www.samsung.sim").bytes());
         rig.answer(loginPage());
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 1000);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 1000);
         HttpRequestText login = requestText("POST /include/xt_login.jsp HTTP/1.0", "comunidad.samsung.sim");
         login.cookie = "JSESSIONID=web1; SSO=t1";
         login.body = "id=pepe&password=9f8e7d";
         QCOMPARE(rig.request(), login.bytes());
         rig.answer(communityLogin());
-        QCOMPARE(rig.engine.view.progress, 50);
+        QCOMPARE(rig.engine.view().progress, 50);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Leyendo puntos..."));
-        QCOMPARE(rig.engine.ReadLimit, 2700);
+        QCOMPARE(rig.engine.view().status, QByteArray("Leyendo puntos..."));
+        QCOMPARE(rig.engine.readLimit(), 2700);
         HttpRequestText points = requestText("GET /funclub/community/main.jsp HTTP/1.0", "comunidad.samsung.sim");
         points.cookie = "CLUBSESSION=c42";
         QCOMPARE(rig.request(), points.bytes());
         rig.answer(memberPage("120"));
-        QCOMPARE(rig.engine.view.progress, 66);
+        QCOMPARE(rig.engine.view().progress, 66);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText send =
             requestText("POST /funclub/community/sms/xt_sms_send.jsp HTTP/1.0", "comunidad.samsung.sim");
         send.referer = kReferer;
@@ -143,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(rig.exchanges(), 4);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, kSentBox + "Te quedan 110 puntos en Samsung");
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)Te quedan 110 puntos en Samsung"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)Te quedan 110 puntos en Samsung"));
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.record().Slot3, QByteArray("110"));
     }
 
@@ -152,8 +152,8 @@ private Q_SLOTS:
     // community host named inside the login address.
     void hostsFromTheEndpointDirectory() {
         SamsungRig rig;
-        rig.engine.endpoints.set(QStringLiteral("Samsung"), endpoint("web.example", "10.0.0.1", 80));
-        rig.engine.endpoints.set(QStringLiteral("SamsungComunidad"), endpoint("club.example", "10.0.0.2", 8081));
+        rig.engine.endpoints().set(QStringLiteral("Samsung"), endpoint("web.example", "10.0.0.1", 80));
+        rig.engine.endpoints().set(QStringLiteral("SamsungComunidad"), endpoint("club.example", "10.0.0.2", 8081));
         rig.send();
         QCOMPARE(rig.net.last()->host, QByteArray("10.0.0.1"));
         QCOMPARE(rig.net.last()->port, quint16(80));
@@ -211,12 +211,12 @@ private Q_SLOTS:
         rig.run({loginPage(), community, member, sendPage});
         QCOMPARE(rig.exchanges(), exchanges);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
         QCOMPARE(rig.lastBox().icon, sent ? Frontend::Icon::Information : Frontend::Icon::Error);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     void pointsOnly_data() {
@@ -240,8 +240,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, text);
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, text);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QCOMPARE(rig.fe.scheduleAsked, 0);
         QVERIFY(rig.fe.inputBoxes.isEmpty());
     }
@@ -316,10 +316,10 @@ private Q_SLOTS:
             // Stopped as "Parar" does: no send request, nothing reported or counted.
             QCOMPARE(rig.exchanges(), 3);
             QVERIFY(!rig.running());
-            QVERIFY(rig.engine.view.enviarEnabled);
-            QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+            QVERIFY(rig.engine.view().enviarEnabled);
+            QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
             QVERIFY(rig.fe.boxes.isEmpty());
-            QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+            QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
             return;
         }
         QCOMPARE(rig.exchanges(), 4);
@@ -363,15 +363,15 @@ private Q_SLOTS:
             QCOMPARE(rig.exchanges(), 3);
             QVERIFY(rig.fe.inputBoxes.isEmpty()); // the sender comes after the window
             QVERIFY(!rig.running());
-            QVERIFY(rig.engine.view.enviarEnabled);
+            QVERIFY(rig.engine.view().enviarEnabled);
             QVERIFY(rig.fe.boxes.isEmpty());
-            QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+            QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
             return;
         }
         QCOMPARE(rig.fe.inputBoxes.size(), 1);
         QCOMPARE(rig.sendRequestBody(), sendBody("hola" + pluses(155), 4, "Ana", delivery));
         rig.answer(kSentPage);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void scheduleWindowOnlyWhenChosen() {
@@ -454,7 +454,7 @@ private Q_SLOTS:
             rig.answer(pages.at(i - 1));
         rig.refuse();
         QCOMPARE(rig.lastBox().text, kNotSentBox + " Error al conectar con " + host);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
     }
 
     void serviceAddress_data() {
@@ -500,7 +500,7 @@ private Q_SLOTS:
     // Real sockets, the answers arriving in small chunks.
     void overRealSocketsInChunks() {
         SocketRig rig("Samsung", "pepe", "clave");
-        rig.engine.options.SamsungRemite = "Pepe";
+        rig.engine.options().SamsungRemite = "Pepe";
         rig.server.enqueue(loginPage(), 13);
         rig.server.enqueue(communityLogin(), 5);
         rig.server.enqueue(memberPage("120"), 101);
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(rig.server.requests.at(0).startsWith("GET /login.jsp?url_root=http%3A%2F%2Fcomunidad.samsung.sim"));
         QVERIFY(rig.server.requests.at(3).endsWith("&msgbox=A}o+nuevo" + pluses(150) +
                                                    "&valLength=9&sendto=612345678&sendfrom=Pepe" + kSendNow));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.last().text, kSentBox + "Te quedan 110 puntos en Samsung");
     }
 };

@@ -63,45 +63,45 @@ private Q_SLOTS:
         HttpRequestText login{"POST /Login/Login.aspx?Referer=newprofile HTTP/1.0", kHost};
         login.body = "__EVENTTARGET=&__EVENTARGUMENT=&LoginControl%3ALoginUserId=ana&LoginControl%3Aloginpassword="
                      "clave&LoginControl%3AbtnSignIn=Sign+in";
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login"));
-        QCOMPARE(rig.engine.ReadLimit, 1000);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login"));
+        QCOMPARE(rig.engine.readLimit(), 1000);
         QCOMPARE(rig.request(), login.bytes());
         rig.answer(kLogin);
-        QCOMPARE(rig.engine.view.progress, 20);
+        QCOMPARE(rig.engine.view().progress, 20);
 
         HttpRequestText home{"GET /HomePage/Default.aspx HTTP/1.0", kHost};
         home.cookie = "ASP.NET_SessionId=s1; .ASPXAUTH=A1";
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo WEB de acceso..."));
-        QCOMPARE(rig.engine.ReadLimit, 30000);
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo WEB de acceso..."));
+        QCOMPARE(rig.engine.readLimit(), 30000);
         QCOMPARE(rig.request(), home.bytes());
         rig.answer(kHome);
-        QCOMPARE(rig.engine.view.progress, 40);
+        QCOMPARE(rig.engine.view().progress, 40);
 
         // From here on the cookies of the home page.
         HttpRequestText frame{"GET /SendSMS/divHomepage.aspx?uid=77 HTTP/1.0", kHost};
         frame.cookie = ".ASPXAUTH=A2; SMSacLang=es";
-        QCOMPARE(rig.engine.view.status, QByteArray("Leyendo __VIEWSTATE..."));
-        QCOMPARE(rig.engine.ReadLimit, 5300);
+        QCOMPARE(rig.engine.view().status, QByteArray("Leyendo __VIEWSTATE..."));
+        QCOMPARE(rig.engine.readLimit(), 5300);
         QCOMPARE(rig.request(), frame.bytes());
         rig.answer(kFrame);
-        QCOMPARE(rig.engine.view.progress, 60);
+        QCOMPARE(rig.engine.view().progress, 60);
 
         // The message travels as typed: accents, "&", "%" and the line break unchanged.
         HttpRequestText post{"POST /SendSMS/divHomepage.aspx?uid=77 HTTP/1.0", kHost};
         post.cookie = ".ASPXAUTH=A2; SMSacLang=es";
         post.multipart = true;
         post.body = postBody("dDw+/x=", "34612345678", message);
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando SMS..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando SMS..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         QCOMPARE(rig.request(), post.bytes());
         QVERIFY(!rig.record().Multipart);
         rig.answer(kPosted);
-        QCOMPARE(rig.engine.view.progress, 80);
+        QCOMPARE(rig.engine.view().progress, 80);
 
         HttpRequestText verdict{"GET /SendSMS/SMSSent.aspx?id=9 HTTP/1.0", kHost};
         verdict.cookie = ".ASPXAUTH=A2; SMSacLang=es";
-        QCOMPARE(rig.engine.view.status, W("Comprobando envío..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, W("Comprobando envío..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         QCOMPARE(rig.request(), verdict.bytes());
         rig.answer(kSent);
 
@@ -109,9 +109,9 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!"));
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().progress, 100);
     }
 
     void outcomes_data() {
@@ -150,11 +150,11 @@ private Q_SLOTS:
         rig.run(pages);
         QCOMPARE(rig.exchanges(), pages.size());
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     // A marker that is missing shows its plain box and the walk goes on with what results.
@@ -237,9 +237,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, location);
         QFETCH(QList<QByteArray>, lines);
         SmsAcRig rig;
-        rig.engine.options.UsarProxy = proxy;
-        rig.engine.options.ProxyHost = "proxy.local";
-        rig.engine.options.ProxyPort = "3128";
+        rig.engine.options().UsarProxy = proxy;
+        rig.engine.options().ProxyHost = "proxy.local";
+        rig.engine.options().ProxyPort = "3128";
         rig.send();
         rig.run({kLogin, kHome, kFrame, redirect(location)});
         QCOMPARE(rig.requests.size(), 4);
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(rig.net.last()->host, proxy ? QByteArray("proxy.local") : QByteArray("127.0.0.1"));
         QCOMPARE(rig.net.last()->port, proxy ? quint16(3128) : quint16(EndpointDirectory::kDefaultSimHttpPort));
         rig.answer(kSent);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     // Addresses read from the pages go into request lines: a line end or blank in them is escaped, so a hostile page
@@ -311,7 +311,7 @@ private Q_SLOTS:
             rig.send();
             rig.run({HttpAnswer("", {"Set-Cookie: CFID=1;path=/", "Set-Cookie: CFTOKEN=2;path=/"}),
                      HttpAnswer("<img src=\"enviado.gif\">")});
-            QCOMPARE(rig.engine.view.sent, 1);
+            QCOMPARE(rig.engine.view().sent, 1);
             QVERIFY(!rig.engine.Shared.Referer.isEmpty());
             rig.select("SMS.ac");
         }
@@ -369,7 +369,7 @@ private Q_SLOTS:
         chunked.send("hola");
         chunked.run({kLogin, kHome, kFrame, kPosted, kSent}, chunk);
         QCOMPARE(chunked.requests, whole.requests);
-        QCOMPARE(chunked.engine.view.sent, 1);
+        QCOMPARE(chunked.engine.view().sent, 1);
     }
 
     // The login is read up to its threshold only (here three chunks of 500); a redirect beyond it is not seen.
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests.size(), 5);
         QVERIFY(rig.server.requests.at(3).endsWith("\r\n\r\n" + postBody("dDw+/x=", "34612345678", W("¿Qué?\r\nSí"))));
         QVERIFY(rig.server.requests.at(4).startsWith("GET /SendSMS/SMSSent.aspx?id=9 HTTP/1.0\r\n"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     // Against the simulated site: each demo account reaches one of its paths.
@@ -455,11 +455,11 @@ private Q_SLOTS:
         QVERIFY(rig.started);
         for (int i = 0; i < 5; ++i)
             QVERIFY(rig.send("hola", "612345678"));
-        QCOMPARE(rig.engine.view.sent, 5);
+        QCOMPARE(rig.engine.view().sent, 5);
         QVERIFY(rig.send("hola", "612345678"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.send("hola", "699999999"));
-        QCOMPARE(rig.engine.view.sent, 6);
+        QCOMPARE(rig.engine.view().sent, 6);
     }
 };
 

@@ -53,9 +53,9 @@ struct SimRig {
     explicit SimRig(const QByteArray& password = "demo") : rig("SMSya", "demo", password) {
         if (!sim.start(0, 0))
             qFatal("the simulator does not start");
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("SMSya"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("SMSya"));
         e.port = sim.httpPort();
-        rig.engine.endpoints.set(QStringLiteral("SMSya"), e);
+        rig.engine.endpoints().set(QStringLiteral("SMSya"), e);
         site = static_cast<SmsYaSite*>(sim.site(e.host));
         // The person reads the code off the picture; here the site tells it.
         rig.fe.askCode = [this](const QImage&, bool, QByteArray& code) {
@@ -75,14 +75,14 @@ private Q_SLOTS:
         SmsYaRig rig;
         rig.fe.codes = {"K7pX2"};
         rig.send("hola", "612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login"));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login"));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText area{"GET /privado/ HTTP/1.0", "www.smsya.sim", kAuthorization};
         QCOMPARE(rig.request(), area.bytes());
         rig.answer(areaPage());
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Obteniendo imagen..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo imagen..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText picture{"GET /privado/image.php?n=42 HTTP/1.0", "www.smsya.sim", kAuthorization};
         QCOMPARE(rig.request(), picture.bytes());
         rig.answer(jpegAnswer());
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.picturePaths, QList<QString>{rig.dir.file(QStringLiteral("codigo.bmp"))});
         QCOMPARE(rig.fe.pictures.first().size(), QSize(150, 50));
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
         HttpRequestText send{"POST /privado/ HTTP/1.0", "www.smsya.sim", kAuthorization};
         send.body = "to=34612345678&msg=hola&antibot=f00d&cod=K7pX2";
         QCOMPARE(rig.request(), send.bytes());
@@ -106,8 +106,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!"));
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void outcomes_data() {
@@ -165,12 +165,12 @@ private Q_SLOTS:
         rig.run(pages);
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), requests);
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty())
             QCOMPARE(rig.lastBox().text, box);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
         // The window is only shown for a real picture.
         QCOMPARE(rig.fe.pictures.size(), requests >= 2 && !status.contains("imagen") ? 1 : 0);
     }
@@ -185,7 +185,7 @@ private Q_SLOTS:
         rig.run({areaPage(), jpegAnswer()});
         QCOMPARE(rig.exchanges(), 2);
         QCOMPARE(rig.record().Slot2, QByteArray("Cancelar"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.fe.boxes.isEmpty());
     }
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
             rig.refuse();
         if (stop) {
             QVERIFY(rig.request().contains(kAuthorization + "\r\n")); // the send request is under way
-            rig.engine.BotonPararClick();
+            rig.engine.stop();
         }
         QVERIFY(!rig.running());
         for (const QByteArray& request : rig.requests)
@@ -343,7 +343,7 @@ private Q_SLOTS:
 
     void debugTraceHidesTheBasicLogin() {
         SmsYaRig rig;
-        rig.engine.DebugTrace = true;
+        rig.engine.setDebugTrace(true);
         rig.send();
         rig.answer(kUnauthorized);
         QCOMPARE(rig.fe.debugTexts.size(), 1);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         const QByteArray jpeg = CodePicture("K7pX2", 150, 50, 4).toJpeg();
         rig.send();
         rig.run({areaPage(), pictureAnswer(jpeg), kSent}, 7);
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.pictures.first().convertToFormat(QImage::Format_RGB32),
                  DecodeJpeg(jpeg).convertToFormat(QImage::Format_RGB32));
     }
@@ -374,7 +374,7 @@ private Q_SLOTS:
     void againstTheSimulator() {
         SimRig s;
         QVERIFY(s.rig.send(W("Hola, ¿qué tal?"), "612345678"));
-        QCOMPARE(s.rig.engine.view.sent, 1);
+        QCOMPARE(s.rig.engine.view().sent, 1);
         QCOMPARE(s.rig.fe.pictures.size(), 1);
         QCOMPARE(s.rig.fe.pictures.first().size(), QSize(150, 50));
         QCOMPARE(s.sim.deliveries().size(), 1);

@@ -16,11 +16,11 @@ private Q_SLOTS:
         QCOMPARE(rig.exchanges(), 0);
         QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
         QVERIFY(!rig.running());
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QCOMPARE(rig.engine.Step, 1);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QCOMPARE(rig.engine.step(), 1);
         QCOMPARE(rig.engine.ServiceName, QByteArray("Universia"));
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QVERIFY(rig.fe.boxes.isEmpty());
     }
 
@@ -54,12 +54,12 @@ private Q_SLOTS:
     // The browser reaches the SMS host at its web address when one is given, else at its host.
     void smsPages() {
         GatewayRig rig("Universia");
-        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints, "/servicios/sms/index.jsp"),
+        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints(), "/servicios/sms/index.jsp"),
                  QByteArray("http://sms.universia.sim:8780/servicios/sms/index.jsp"));
-        Endpoint e = rig.engine.endpoints.get(QStringLiteral("UniversiaSMS"));
+        Endpoint e = rig.engine.endpoints().get(QStringLiteral("UniversiaSMS"));
         e.url = "http://sms.universia.sim.localhost:9000";
-        rig.engine.endpoints.set(QStringLiteral("UniversiaSMS"), e);
-        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints, "/servicios/sms/index.jsp"),
+        rig.engine.endpoints().set(QStringLiteral("UniversiaSMS"), e);
+        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints(), "/servicios/sms/index.jsp"),
                  QByteArray("http://sms.universia.sim.localhost:9000/servicios/sms/index.jsp"));
         QCOMPARE(rig.engine.serviceUrl(), QByteArray("http://www.universia.sim:8780/"));
     }

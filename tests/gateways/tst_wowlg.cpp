@@ -59,17 +59,17 @@ private Q_SLOTS:
     void requestsOfEachStep() {
         WowlgRig rig;
         rig.send(W("¿Qué tal, María?"), "+34612345678");
-        QCOMPARE(rig.engine.view.status, QByteArray("Haciendo login..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Haciendo login..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText login = Request("POST /general/pop_login_proc.jsp HTTP/1.0");
         login.referer = kRoot + "/general/login.jsp";
         login.body = "returl=&localurl=&caller=main&userid=ana&passwd=clave";
         QCOMPARE(rig.request(), login.bytes());
         rig.answer(loginRedirect());
-        QCOMPARE(rig.engine.view.progress, 50);
+        QCOMPARE(rig.engine.view().progress, 50);
 
-        QCOMPARE(rig.engine.view.status, QByteArray("Enviando SMS..."));
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, QByteArray("Enviando SMS..."));
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText send = Request("POST /popup/popup_sms_send.jsp HTTP/1.0");
         send.referer = kRoot + "/enjoy/emoticon_main.jsp?menu=emoticon";
         send.cookie = "JSESSIONID=lg42; WOWLG_ID=ana";
@@ -78,8 +78,8 @@ private Q_SLOTS:
         rig.answer(kSent);
 
         // The balance read keeps the status the send's answer wrote.
-        QCOMPARE(rig.engine.view.status, kSentStatus);
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.view().status, kSentStatus);
+        QCOMPARE(rig.engine.readLimit(), 0);
         HttpRequestText balance = Request("GET /enjoy/emoticon_history.jsp?menu=emoticon HTTP/1.0");
         balance.cookie = "JSESSIONID=lg42; WOWLG_ID=ana";
         QCOMPARE(rig.request(), balance.bytes());
@@ -90,9 +90,9 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!") + kBalance);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, "Mensaje Enviado :)" + kBalance);
-        QCOMPARE(rig.engine.view.sent, 1);
-        QCOMPARE(rig.engine.view.progress, 100);
+        QCOMPARE(rig.engine.view().status, "Mensaje Enviado :)" + kBalance);
+        QCOMPARE(rig.engine.view().sent, 1);
+        QCOMPARE(rig.engine.view().progress, 100);
     }
 
     void outcomes_data() {
@@ -152,18 +152,18 @@ private Q_SLOTS:
         rig.send();
         rig.run({login, sendPage});
         if (!statusWhileReading.isEmpty()) {
-            QCOMPARE(rig.engine.view.status, statusWhileReading);
+            QCOMPARE(rig.engine.view().status, statusWhileReading);
             QVERIFY(rig.request().startsWith("GET /enjoy/emoticon_history.jsp?menu=emoticon HTTP/1.0\r\n"));
         }
         rig.run({balancePage});
         QCOMPARE(rig.exchanges(), exchanges);
         QVERIFY(!rig.running());
-        QCOMPARE(rig.engine.view.status, status);
+        QCOMPARE(rig.engine.view().status, status);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, box);
         QCOMPARE(rig.lastBox().icon, sent ? Frontend::Icon::Information : Frontend::Icon::Error);
-        QCOMPARE(rig.engine.view.sent, sent);
-        QCOMPARE(rig.engine.view.notSent, 1 - sent);
+        QCOMPARE(rig.engine.view().sent, sent);
+        QCOMPARE(rig.engine.view().notSent, 1 - sent);
     }
 
     // Login, then straight to the balances: two requests.
@@ -181,7 +181,7 @@ private Q_SLOTS:
         rig.points();
         QVERIFY(rig.request().startsWith("POST /general/pop_login_proc.jsp HTTP/1.0\r\n"));
         rig.answer(loginRedirect());
-        QCOMPARE(rig.engine.view.status, QByteArray("Comprobando puntos..."));
+        QCOMPARE(rig.engine.view().status, QByteArray("Comprobando puntos..."));
         HttpRequestText balance = Request("GET /enjoy/emoticon_history.jsp?menu=emoticon HTTP/1.0");
         balance.cookie = "JSESSIONID=lg42; WOWLG_ID=ana";
         QCOMPARE(rig.request(), balance.bytes());
@@ -191,8 +191,8 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
-        QCOMPARE(rig.engine.view.status, text);
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().status, text);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     void messageInTheSendBody_data() {
@@ -250,7 +250,7 @@ private Q_SLOTS:
         rig.refuse();
         QVERIFY(!rig.running());
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje NO enviado al servidor SMS!! Error al conectar con www.wowlg.sim"));
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
     }
 
     void answersInChunks_data() {
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests.size(), 3);
         QVERIFY(rig.server.requests.at(1).endsWith(sendBody("canci%C3%B3n")));
         QVERIFY(rig.server.requests.at(2).contains("\r\nCookie: JSESSIONID=lg42; WOWLG_ID=ana\r\n"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.last().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!") + kBalance);
     }

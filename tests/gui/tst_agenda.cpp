@@ -63,7 +63,7 @@ struct Rig {
     explicit Rig(const AgendaRows& rows = {}) {
         session.begin();
         session.load(QSize(1024, 768), QSize(415, 154));
-        engine.profile.agenda = rows;
+        engine.profile().agenda = rows;
         w = std::make_unique<TFrmAgenda>(engine, session);
     }
 
@@ -72,7 +72,7 @@ struct Rig {
     QLineEdit* telef() const { return child<QLineEdit>(w.get(), "TextTelefAg"); }
     QLineEdit* info() const { return child<QLineEdit>(w.get(), "TextInfo"); }
     QAction* action(const char* name) const { return child<QAction>(w.get(), name); }
-    AgendaRows& rows() { return engine.profile.agenda; }
+    AgendaRows& rows() { return engine.profile().agenda; }
 
     void show() {
         w->show();
@@ -332,16 +332,16 @@ private Q_SLOTS:
     // The recipient field's list follows the book only when the window closes.
     void closingRebuildsTheContactList() {
         Rig rig{{contact("Ana", "612")}};
-        rig.engine.contacts.clear();
+        rig.engine.profile().contacts.clear();
         rig.show();
         rig.type(QStringLiteral("Beto"), QStringLiteral("699"), QStringLiteral("x"));
         rig.press("BtnAddAg");
-        QVERIFY(rig.engine.contacts.isEmpty());
+        QVERIFY(rig.engine.profile().contacts.isEmpty());
         rig.w->close();
         QVERIFY(!rig.w->isVisible());
-        QCOMPARE(rig.engine.contacts.size(), 2);
-        QCOMPARE(rig.engine.contacts.at(1).Name, QByteArray("Beto"));
-        QCOMPARE(rig.engine.contacts.at(1).Number, QByteArray("699"));
+        QCOMPARE(rig.engine.profile().contacts.size(), 2);
+        QCOMPARE(rig.engine.profile().contacts.at(1).Name, QByteArray("Beto"));
+        QCOMPARE(rig.engine.profile().contacts.at(1).Number, QByteArray("699"));
     }
 
     // ---- Books ----------------------------------------------------------------------------------------------------
@@ -404,7 +404,7 @@ private Q_SLOTS:
     void saveUnderTheTypedName() {
         const AgendaRows book{contact("Ana", "612", "x")};
         Rig rig{book};
-        rig.engine.profile.encryptAgenda = true;
+        rig.engine.profile().encryptAgenda = true;
         rig.show();
         const QString path = rig.dir.file(QStringLiteral("copia"));
         Dialogs::setNextAnswer(path);
@@ -518,8 +518,8 @@ private Q_SLOTS:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(child<QComboBox>(&w, "txtTelef")->currentText(), QStringLiteral("655000111"));
         // Known from now on.
-        QCOMPARE(w.engine().contacts.size(), 1);
-        QCOMPARE(w.engine().contacts.at(0).Name, QByteArray("Nuevo"));
+        QCOMPARE(w.engine().profile().contacts.size(), 1);
+        QCOMPARE(w.engine().profile().contacts.at(0).Name, QByteArray("Nuevo"));
     }
 
     // Ctrl+A in any field and a double click on the number field open the window, modally.
@@ -564,15 +564,15 @@ private Q_SLOTS:
         Dialogs::setNextAnswer(other);
         child<QAction>(&w, "MenuCargarAgenda")->trigger();
         QVERIFY(!w.agenda()->isVisible());
-        QCOMPARE(w.engine().profile.agenda, (AgendaRows{contact("Otro", "611111111")}));
-        QVERIFY(w.engine().contacts.isEmpty());
+        QCOMPARE(w.engine().profile().agenda, (AgendaRows{contact("Otro", "611111111")}));
+        QVERIFY(w.engine().profile().contacts.isEmpty());
         const QString copy = dir.file(QStringLiteral("copia.ini"));
         Dialogs::setNextAnswer(copy);
         child<QAction>(&w, "MenuGuardarAgenda")->trigger();
         QCOMPARE(readFile(copy), readFile(other));
         w.agenda()->open();
         w.agenda()->reject();
-        QCOMPARE(w.engine().contacts.size(), 1);
+        QCOMPARE(w.engine().profile().contacts.size(), 1);
     }
 
     // An enciphered book at start switches "Encriptar agenda" on; the choice made there decides the exit save.
@@ -596,7 +596,7 @@ private Q_SLOTS:
             QVERIFY(check->isChecked());
             if (untick)
                 QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
-            QCOMPARE(w.engine().profile.encryptAgenda, !untick);
+            QCOMPARE(w.engine().profile().encryptAgenda, !untick);
             w.adminPass()->hide();
         }
         QCOMPARE(readFile(path), GuardarAgenda(book, !untick, NoPasswordKey()));

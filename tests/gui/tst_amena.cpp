@@ -268,11 +268,11 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Samsung"));
         child<QAction>(&w, "MenuProgramarSamsung")->trigger();
         child<QAction>(&w, "MenuConfigurarRemitenteSamsung")->trigger();
-        QVERIFY(w.engine().options.SamsungProgramar);
-        QVERIFY(w.engine().options.SamsungRemitente);
+        QVERIFY(w.engine().options().SamsungProgramar);
+        QVERIFY(w.engine().options().SamsungRemitente);
         const int row = AccountRowOf(QStringLiteral("Samsung"));
-        w.engine().accounts.user(row, 1) = "demo";
-        w.engine().accounts.password(row, 1) = "demo";
+        w.engine().accounts().user(row, 1) = "demo";
+        w.engine().accounts().password(row, 1) = "demo";
         Dialogs::setNextAnswer(QStringLiteral("Ana"));
 
         const QDate day = QDate::currentDate().addDays(5);
@@ -285,7 +285,7 @@ private Q_SLOTS:
             child<QComboBox>(window, "combohora")->setCurrentText(QStringLiteral("09"));
             child<QComboBox>(window, "combomin")->setCurrentText(QStringLiteral("30"));
             if (stopFirst)
-                w.engine().MenuParoClick();
+                w.engine().stop();
             click(window, button.constData());
         });
         QTest::mouseClick(child<QPushButton>(&w, "BotonEnviar"), Qt::LeftButton);
@@ -299,7 +299,7 @@ private Q_SLOTS:
             QVERIFY(Dialogs::shown().isEmpty());
             QCOMPARE(child<QLabel>(&w, "TxtEnviados")->text(), QStringLiteral(" 0"));
             QCOMPARE(child<QLabel>(&w, "TxtNoEnviados")->text(), QStringLiteral(" 0"));
-            QCOMPARE(w.engine().view.status, SmsEngine::idleText());
+            QCOMPARE(w.engine().view().status, SmsEngine::idleText());
             return;
         }
         QCOMPARE(w.boxes, QList<QString>{QStringLiteral("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 110 "
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(d.when, button == "cmdAceptar"
                              ? day.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + QByteArray(" 09:30")
                              : QByteArray());
-        QCOMPARE(w.engine().options.SamsungRemite, QByteArray("Ana"));
+        QCOMPARE(w.engine().options().SamsungRemite, QByteArray("Ana"));
     }
 };
 

@@ -223,8 +223,8 @@ private Q_SLOTS:
 
         if (throughTheButton) {
             QTest::mouseClick(child<QPushButton>(cfg, "BotonRestablecer"), Qt::LeftButton);
-            QCOMPARE(w.engine().options.ColorFondo, 0u);
-            QCOMPARE(w.engine().options.ColorLetra, 65535u);
+            QCOMPARE(w.engine().options().ColorFondo, 0u);
+            QCOMPARE(w.engine().options().ColorLetra, 65535u);
             QVERIFY(child<QFrame>(cfg, "PanColorFondo")->styleSheet().contains(QStringLiteral("#000000")));
             QVERIFY(child<QFrame>(cfg, "PanColorLetra")->styleSheet().contains(QStringLiteral("#ffff00")));
         } else {
@@ -261,8 +261,8 @@ private Q_SLOTS:
         w.tray = false;
         TFrmConfiguracion* cfg = w.configuracion();
         chooseColours(cfg, kBlue, kWhite);
-        QCOMPARE(w.engine().options.ColorFondo, kBlueBgr);
-        QCOMPARE(w.engine().options.ColorLetra, kWhiteBgr);
+        QCOMPARE(w.engine().options().ColorFondo, kBlueBgr);
+        QCOMPARE(w.engine().options().ColorLetra, kWhiteBgr);
         for (const char* name : kMainSchemeControls)
             verifyScheme(child<QWidget>(&w, name), kBlue, kWhite);
         for (const char* name : kConfigSchemeControls)
@@ -346,7 +346,7 @@ private Q_SLOTS:
         for (const bool expected : {true, false}) {
             onTop->trigger();
             QCOMPARE(onTop->isChecked(), expected);
-            QCOMPARE(w.engine().options.SiempreVisible, expected);
+            QCOMPARE(w.engine().options().SiempreVisible, expected);
             QCOMPARE(bool(w.windowFlags() & Qt::WindowStaysOnTopHint), expected);
             QVERIFY(w.isVisible());
             for (const char* name : kMainSchemeControls)
@@ -367,7 +367,7 @@ private Q_SLOTS:
         TestWindow w(dir.path());
         w.tray = false;
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
-        QVERIFY(w.engine().options.Skin.isEmpty());
+        QVERIFY(w.engine().options().Skin.isEmpty());
         QVERIFY(child<QMenu>(&w, "MenuSkin")->menuAction()->isEnabled());
 
         Dialogs::setNextAnswer(skin);
@@ -376,19 +376,19 @@ private Q_SLOTS:
         QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("open"));
         QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("Skins (*.skn)"));
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
-        QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
+        QCOMPARE(w.engine().options().Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
 
         // Cancelling, or naming a file that is not there, keeps the chosen skin.
         for (const QString& other : {QString(), dir.file(QStringLiteral("no-existe.skn"))}) {
             Dialogs::setNextAnswer(other.isEmpty() ? QVariant() : QVariant(other));
             child<QAction>(&w, "CargarSkin1")->trigger();
             QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(QString::fromUtf8(sheet)));
-            QCOMPARE(w.engine().options.Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
+            QCOMPARE(w.engine().options().Skin, Cp1252::fromUnicode(QFileInfo(skin).absoluteFilePath()));
         }
 
         child<QAction>(&w, "CargarSkinpordefecto1")->trigger();
         QCOMPARE(qApp->styleSheet(), Appearance::sheetFor(Appearance::builtInSkin()));
-        QVERIFY(w.engine().options.Skin.isEmpty());
+        QVERIFY(w.engine().options().Skin.isEmpty());
     }
 
     void chosenSkinIsSavedAndUsedAtTheNextStart() {
@@ -506,7 +506,7 @@ private Q_SLOTS:
         msg->clear();
 
         setAbbreviations(w, {QStringLiteral("que--->q"), QStringLiteral("por--->x")}, caseSensitive);
-        QCOMPARE(w.engine().options.CaseSensitive, caseSensitive);
+        QCOMPARE(w.engine().options().CaseSensitive, caseSensitive);
         QTest::keyClicks(msg, QStringLiteral("Porque QUE"));
         QCOMPARE(msg->toPlainText(), expected);
         QCOMPARE(child<QLabel>(&w, "TxtCaracteres")->text(), QStringLiteral(" %1").arg(104 - expected.size()));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QAction* whileTyping = child<QAction>(&w, "MenuAbreviar");
         QVERIFY(whileTyping->isChecked());
         whileTyping->trigger();
-        QVERIFY(!w.engine().options.Abreviar);
+        QVERIFY(!w.engine().options().Abreviar);
 
         QTest::keyClicks(msg, QStringLiteral("Porque QUE"));
         QCOMPARE(msg->toPlainText(), QStringLiteral("Porque QUE"));
@@ -538,7 +538,7 @@ private Q_SLOTS:
             QTest::mouseClick(child<QPushButton>(&w, "BotonAbreviar"), Qt::LeftButton);
         QCOMPARE(msg->toPlainText(), QStringLiteral("xq q"));
         QVERIFY(!whileTyping->isChecked());
-        QVERIFY(!w.engine().options.Abreviar);
+        QVERIFY(!w.engine().options().Abreviar);
 
         msg->moveCursor(QTextCursor::End);
         QTest::keyClicks(msg, QStringLiteral(" que"));
@@ -625,20 +625,20 @@ private Q_SLOTS:
         w.tray = false;
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         QTest::keyClicks(msg, QStringLiteral("hola"));
-        QVERIFY(!w.engine().DebugTrace);
+        QVERIFY(!w.engine().debugTrace());
         chord(msg, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w.engine().DebugTrace);
+        QVERIFY(w.engine().debugTrace());
         QCOMPARE(statusText(w), QStringLiteral("Debug mode [ON]"));
         // Holding the keys down does not toggle it back and forth.
         chord(msg, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, true);
-        QVERIFY(w.engine().DebugTrace);
+        QVERIFY(w.engine().debugTrace());
         QCOMPARE(statusText(w), QStringLiteral("Debug mode [ON]"));
         chord(msg, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(!w.engine().DebugTrace);
+        QVERIFY(!w.engine().debugTrace());
         QCOMPARE(statusText(w), QStringLiteral("Debug mode [OFF]"));
         // Ctrl+D alone is no chord.
         chord(msg, Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!w.engine().DebugTrace);
+        QVERIFY(!w.engine().debugTrace());
         QCOMPARE(msg->toPlainText(), QStringLiteral("hola"));
     }
 
@@ -696,8 +696,8 @@ private Q_SLOTS:
         TestWindow w(dir.path());
         w.tray = false;
         w.answer = yes;
-        w.engine().view.sent = 4;
-        w.engine().view.notSent = 2;
+        w.engine().view().sent = 4;
+        w.engine().view().notSent = 2;
         w.stateChanged();
         QTest::mouseClick(child<QPushButton>(&w, "BotonPoneraCero"), Qt::LeftButton);
         QCOMPARE(w.questions.size(), 1);

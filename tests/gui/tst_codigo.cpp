@@ -206,8 +206,8 @@ private Q_SLOTS:
         child<QAction>(&w, "MenuServidor11")->trigger();
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Marbella"));
         const int row = AccountRowOf(QStringLiteral("Marbella"));
-        w.engine().accounts.user(row, 1) = "demo";
-        w.engine().accounts.password(row, 1) = "demo";
+        w.engine().accounts().user(row, 1) = "demo";
+        w.engine().accounts().password(row, 1) = "demo";
 
         // The person: reload the first picture, type the code of the second.
         QList<QByteArray> codes;

@@ -85,7 +85,7 @@ struct Rig {
     // The profile's list, which the page edits in place.
     QStringList stored() const {
         QStringList lines;
-        for (const QByteArray& line : engine.profile.abbreviationLines)
+        for (const QByteArray& line : engine.profile().abbreviationLines)
             lines << Cp1252::toUnicode(line);
         return lines;
     }
@@ -260,9 +260,9 @@ private Q_SLOTS:
         QCOMPARE(server->currentText(), QStringLiteral("Samsung"));
 
         const int mgm = Rig::row("MGM");
-        QCOMPARE(rig.engine.accounts.user(mgm, 1), QByteArray("pepe"));
-        QCOMPARE(rig.engine.accounts.password(mgm, 1), QByteArray("clave"));
-        QVERIFY(rig.engine.accounts.user(Rig::row("Samsung"), 1).isEmpty());
+        QCOMPARE(rig.engine.accounts().user(mgm, 1), QByteArray("pepe"));
+        QCOMPARE(rig.engine.accounts().password(mgm, 1), QByteArray("clave"));
+        QVERIFY(rig.engine.accounts().user(Rig::row("Samsung"), 1).isEmpty());
         QVERIFY(rig.edit("TxtUsuario")->text().isEmpty());
         QVERIFY(rig.find<QLabel>("ServerInfo")->text().startsWith(QStringLiteral("1 pto al d")));
 
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(edit, &out);
         const int r = Rig::row("Marbella");
-        Accounts& a = rig.engine.accounts;
+        Accounts& a = rig.engine.accounts();
         QCOMPARE(user ? a.user(r, 4) : a.password(r, 4), W("año"));
         QCOMPARE(user ? a.user(r, 0) : a.password(r, 0), QByteArray("4"));
     }
@@ -299,20 +299,20 @@ private Q_SLOTS:
         Rig rig;
         rig.show();
         const int mgm = Rig::row("MGM");
-        rig.engine.accounts.user(mgm, 3) = "tres";
-        rig.engine.accounts.password(mgm, 3) = "clave3";
+        rig.engine.accounts().user(mgm, 3) = "tres";
+        rig.engine.accounts().password(mgm, 3) = "clave3";
         rig.combo("ComboCuenta")->setCurrentIndex(2);
         QCOMPARE(rig.edit("TxtUsuario")->text(), QStringLiteral("tres"));
         QCOMPARE(rig.edit("TxtContrasena")->text(), QStringLiteral("clave3"));
-        QCOMPARE(rig.engine.accounts.selected(mgm), 3);
-        QCOMPARE(rig.engine.accountEditor.popupChecked, 2);
-        QCOMPARE(rig.engine.accounts.selectedUser(QStringLiteral("MGM")), QByteArray("tres"));
+        QCOMPARE(rig.engine.accounts().selected(mgm), 3);
+        QCOMPARE(rig.engine.accountEditor().popupChecked, 2);
+        QCOMPARE(rig.engine.accounts().selectedUser(QStringLiteral("MGM")), QByteArray("tres"));
     }
 
     void revealedSmsAcIsOffered() {
         Rig rig;
         rig.show();
-        rig.engine.RevealServers(false);
+        rig.engine.revealServices(false);
         rig.dlg->refreshFromModel();
         auto* server = rig.combo("ComboServer");
         const int pos = server->findText(QStringLiteral("SMS.ac"));
@@ -323,7 +323,7 @@ private Q_SLOTS:
                  QString::fromUtf8("5 SMS/día/móvil. Requiere móvil verdadero. Internacional"));
         QTest::keyClicks(rig.edit("TxtUsuario"), QStringLiteral("ac"));
         rig.dlg->reject();
-        QCOMPARE(rig.engine.accounts.user(Rig::row("SMS.ac"), 1), QByteArray("ac"));
+        QCOMPARE(rig.engine.accounts().user(Rig::row("SMS.ac"), 1), QByteArray("ac"));
     }
 
     void proxyFieldsReachTheOptions() {
@@ -334,16 +334,16 @@ private Q_SLOTS:
         QTest::keyClicks(rig.combo("ComboPort"), QStringLiteral("3128"));
         QTest::keyClicks(rig.edit("TxtProxyLogin"), QStringLiteral("yo"));
         QTest::keyClicks(rig.edit("TxtProxyPass"), QStringLiteral("pw"));
-        const Options& o = rig.engine.options;
+        const Options& o = rig.engine.options();
         QCOMPARE(o.ProxyHost, QByteArray("proxy.local"));
         QCOMPARE(o.ProxyPort, QByteArray("3128"));
         QCOMPARE(o.ProxyUser, QByteArray("yo"));
         QCOMPARE(o.ProxyPass, QByteArray("pw"));
 
-        rig.engine.options.ProxyHost = "otro";
+        rig.engine.options().ProxyHost = "otro";
         rig.dlg->refreshFromModel();
         QCOMPARE(rig.combo("ComboHost")->currentText(), QStringLiteral("otro"));
-        QCOMPARE(rig.engine.options.ProxyPort, QByteArray("3128"));
+        QCOMPARE(rig.engine.options().ProxyPort, QByteArray("3128"));
     }
 
     void systemProxyButton_data() {
@@ -371,10 +371,10 @@ private Q_SLOTS:
         QFETCH(QString, port);
         QFETCH(bool, on);
         Rig rig;
-        rig.engine.options.ProxyHost = "viejo";
-        rig.engine.options.ProxyPort = "1";
-        rig.engine.options.ProxyUser = "yo";
-        rig.engine.options.UsarProxy = !on;
+        rig.engine.options().ProxyHost = "viejo";
+        rig.engine.options().ProxyPort = "1";
+        rig.engine.options().ProxyUser = "yo";
+        rig.engine.options().UsarProxy = !on;
         rig.dlg->refreshFromModel();
         QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::useProxyChanged);
         QTemporaryDir home;
@@ -389,9 +389,9 @@ private Q_SLOTS:
         rig.button("BtnAutoProxy")->click();
         QCOMPARE(rig.combo("ComboHost")->currentText(), host);
         QCOMPARE(rig.combo("ComboPort")->currentText(), port);
-        QCOMPARE(rig.engine.options.ProxyHost, host.toLatin1());
-        QCOMPARE(rig.engine.options.ProxyPort, port.toLatin1());
-        QCOMPARE(rig.engine.options.UsarProxy, on);
+        QCOMPARE(rig.engine.options().ProxyHost, host.toLatin1());
+        QCOMPARE(rig.engine.options().ProxyPort, port.toLatin1());
+        QCOMPARE(rig.engine.options().UsarProxy, on);
         QCOMPARE(rig.edit("TxtProxyLogin")->text(), QStringLiteral("yo"));
         QCOMPARE(spy.count(), 1);
     }
@@ -423,11 +423,11 @@ private Q_SLOTS:
             QTest::keyClick(rig.dlg.get(), Qt::Key_Escape);
         QVERIFY(!rig.dlg->isVisible());
         const int mgm = Rig::row("MGM");
-        QCOMPARE(rig.engine.accounts.user(mgm, 2), QByteArray("usuario2"));
-        QCOMPARE(rig.engine.accounts.password(mgm, 2), QByteArray("clave2"));
-        QCOMPARE(rig.engine.accounts.selected(mgm), 2);
-        QCOMPARE(rig.engine.accountEditor.popupCaptions[1], QByteArray("usuario2"));
-        QCOMPARE(rig.engine.accountEditor.popupCaptions[0], QByteArray("Sin configurar"));
+        QCOMPARE(rig.engine.accounts().user(mgm, 2), QByteArray("usuario2"));
+        QCOMPARE(rig.engine.accounts().password(mgm, 2), QByteArray("clave2"));
+        QCOMPARE(rig.engine.accounts().selected(mgm), 2);
+        QCOMPARE(rig.engine.accountEditor().popupCaptions[1], QByteArray("usuario2"));
+        QCOMPARE(rig.engine.accountEditor().popupCaptions[0], QByteArray("Sin configurar"));
         QCOMPARE(closed.count(), 1);
         QCOMPARE(abbreviations.count(), 1);
     }
@@ -453,16 +453,16 @@ private Q_SLOTS:
         rig.show();
         rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageFrases);
         type(rig.edit("TxtF9"), QString::fromUtf8("adiós"));
-        QCOMPARE(rig.engine.options.Frases[8], W("adiós"));
+        QCOMPARE(rig.engine.options().Frases[8], W("adiós"));
         rig.check("CheckSensible")->click();
-        QCOMPARE(rig.engine.options.CaseSensitive, rig.check("CheckSensible")->isChecked());
+        QCOMPARE(rig.engine.options().CaseSensitive, rig.check("CheckSensible")->isChecked());
         QVERIFY(rig.check("CheckFrente")->isChecked());
         rig.check("CheckFrente")->click();
-        QVERIFY(!rig.engine.options.BringToFront);
+        QVERIFY(!rig.engine.options().BringToFront);
 
-        rig.engine.options.Frases[0] = W("hola señor");
-        rig.engine.options.BringToFront = true;
-        rig.engine.options.CaseSensitive = false;
+        rig.engine.options().Frases[0] = W("hola señor");
+        rig.engine.options().BringToFront = true;
+        rig.engine.options().CaseSensitive = false;
         rig.dlg->refreshFromModel();
         QCOMPARE(rig.edit("TxtF1")->text(), QString::fromUtf8("hola señor"));
         QVERIFY(rig.check("CheckFrente")->isChecked());
@@ -497,7 +497,7 @@ private Q_SLOTS:
         auto* box = rig.dlg->findChild<QCheckBox*>(check);
         auto* path = rig.dlg->findChild<QLineEdit*>(field);
         auto* button = rig.dlg->findChild<QPushButton*>(browse);
-        const Options& o = rig.engine.options;
+        const Options& o = rig.engine.options();
         QVERIFY(!box->isChecked());
         QVERIFY(!path->isEnabled());
         QVERIFY(!button->isEnabled());
@@ -530,7 +530,7 @@ private Q_SLOTS:
         QVERIFY(!(sent ? o.Sonido1 : o.Sonido2));
 
         // The options decide the enabled state when they are read into the window.
-        (sent ? rig.engine.options.Sonido1 : rig.engine.options.Sonido2) = true;
+        (sent ? rig.engine.options().Sonido1 : rig.engine.options().Sonido2) = true;
         rig.dlg->refreshFromModel();
         QVERIFY(box->isChecked());
         QVERIFY(path->isEnabled());
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QCOMPARE(letra->property("tag").toInt(), 99);
         QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::colorsChanged);
 
-        const Options& o = rig.engine.options;
+        const Options& o = rig.engine.options();
 
         Dialogs::setNextAnswer(QVariant()); // cancelled
         click(fondo);
@@ -806,7 +806,7 @@ private Q_SLOTS:
         QVERIFY(rig.dlg->isVisible());
 
         // And what the engine's profile holds is what the window shows.
-        rig.engine.profile.abbreviationLines = {"x--->y"};
+        rig.engine.profile().abbreviationLines = {"x--->y"};
         rig.dlg->refreshFromModel();
         QCOMPARE(rig.dlg->abbreviationLines(), QStringList({"x--->y"}));
     }
@@ -932,8 +932,8 @@ private Q_SLOTS:
 
     void resetColoursSurvivesReopening() {
         Rig rig;
-        rig.engine.options.ColorFondo = 0x0000FF;
-        rig.engine.options.ColorLetra = 0xFF0000;
+        rig.engine.options().ColorFondo = 0x0000FF;
+        rig.engine.options().ColorLetra = 0xFF0000;
         rig.show();
         rig.find<QTabWidget>("Tabs")->setCurrentIndex(TFrmConfiguracion::PageColores);
         auto* fondo = rig.find<QFrame>("PanColorFondo");
@@ -957,7 +957,7 @@ private Q_SLOTS:
     void startUpVersionCheck() {
         QFETCH(bool, on);
         Rig rig;
-        rig.engine.options.Autoactualizar = on;
+        rig.engine.options().Autoactualizar = on;
         auto* timer = rig.dlg->findChild<QTimer*>(QStringLiteral("TimerActualizar"));
         QVERIFY(timer);
         QVERIFY(timer->isActive());
@@ -981,7 +981,7 @@ private Q_SLOTS:
         Rig rig;
         rig.dlg->setAbbreviationLines({"a--->1"});
         rig.find<QListWidget>("ListAbr")->setCurrentRow(0);
-        rig.engine.options.ColorFondo = 0x123456;
+        rig.engine.options().ColorFondo = 0x123456;
         rig.combo("ComboServer")->setCurrentIndex(1);
         rig.show();
         QVERIFY(rig.find<QListWidget>("ListAbr")->selectedItems().isEmpty());

@@ -166,12 +166,12 @@ private Q_SLOTS:
     void salirStopsARunningSend() {
         TempDataDir dir;
         TestWindow w(dir.path());
-        w.engine().view.enviarEnabled = false;
-        w.engine().view.pararEnabled = true;
+        w.engine().view().enviarEnabled = false;
+        w.engine().view().pararEnabled = true;
         w.stateChanged();
         w.MenuSalirClick();
         QCOMPARE(w.closes, QList<bool>{true});
-        QVERIFY(w.engine().view.enviarEnabled);
+        QVERIFY(w.engine().view().enviarEnabled);
     }
 
     // ---- The end of the run ---------------------------------------------------------------------------------------
@@ -196,11 +196,11 @@ private Q_SLOTS:
         TempDataDir dir;
         TestWindow w(dir.path());
         finishDownload(w);
-        w.engine().view.sent = 3;
+        w.engine().view().sent = 3;
         w.SaveAll();
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 3"));
         QVERIFY(w.started.isEmpty());
-        w.engine().view.sent = 4;
+        w.engine().view().sent = 4;
         w.FormDestroy();
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 4"));
         QCOMPARE(w.started.size(), 1);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         Dialogs::setScripted(true);
         {
             TestWindow w(dir.path());
-            w.engine().view.sent = 1;
+            w.engine().view().sent = 1;
             w.FormDestroy();
         }
         const QList<Dialogs::Shown> shown = Dialogs::shown();
@@ -304,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(!w.trayIcon());
             QVERIFY(w.findChildren<QDialog*>().isEmpty());
             QVERIFY(w.findChildren<TFrmHistorial*>().isEmpty());
-            QVERIFY(w.engine().options.Frases[0].isEmpty());
+            QVERIFY(w.engine().options().Frases[0].isEmpty());
             // Not even a finished download is handed over without access.
             finishDownload(w);
         }
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(w.protection().ProgramPassword, QByteArray("clave1"));
         QVERIFY(w.configuracion());
         QVERIFY(w.historial());
-        QCOMPARE(w.engine().options.Frases[0], QByteArray("hola desde el archivo"));
+        QCOMPARE(w.engine().options().Frases[0], QByteArray("hola desde el archivo"));
         QCOMPARE(child<QLineEdit>(w.configuracion(), "TxtF1")->text(), QStringLiteral("hola desde el archivo"));
     }
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         TFrmLog* w = openLog(main);
         QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
         QCOMPARE(columnShown(w, 5).last(), QStringLiteral("línea uno línea dos"));
-        main.engine().sendLog.append(makeRow("600000000", "16/03/2007", "10:00:00", "nuevo"));
+        main.engine().profile().sendLog.append(makeRow("600000000", "16/03/2007", "10:00:00", "nuevo"));
         Q_EMIT main.engine().sendFinished();
         QCOMPARE(statusText(w), QStringLiteral("Hay 5 mensajes guardados."));
         QCOMPARE(columnShown(w, 0).last(), QStringLiteral("600000000"));
@@ -196,12 +196,12 @@ private Q_SLOTS:
         TempDataDir dir;
         writeLog(dir, sampleLog());
         TestWindow main(dir.path());
-        main.engine().contacts = {{"Casa", "617000000"}};
+        main.engine().profile().contacts = {{"Casa", "617000000"}};
         TFrmLog* w = openLog(main);
         QCOMPARE(columnShown(w, 0).first(), QStringLiteral("617000000 (Casa)"));
         QCOMPARE(columnShown(w, 2), QStringList({"09:05:03", "23:00:00", "08:00:00", "12:00:00"}));
         w->close();
-        main.engine().contacts.clear();
+        main.engine().profile().contacts.clear();
         openLog(main);
         QCOMPARE(columnShown(w, 0).first(), QStringLiteral("617000000 (Casa)"));
     }
@@ -268,9 +268,9 @@ private Q_SLOTS:
         TempDataDir dir;
         writeLog(dir, sampleLog());
         TestWindow main(dir.path());
-        main.engine().options.Abreviar = false;
+        main.engine().options().Abreviar = false;
         child<QAction>(&main, "MenuAutocompletar")->setChecked(autocompletar);
-        main.engine().contacts = {{"Casa", "617000000"}};
+        main.engine().profile().contacts = {{"Casa", "617000000"}};
         TFrmLog* w = openLog(main);
         doubleClickRow(w, 0);
         QVERIFY(!w->isVisible());
@@ -284,7 +284,7 @@ private Q_SLOTS:
         TempDataDir dir;
         writeLog(dir, sampleLog());
         TestWindow main(dir.path());
-        main.engine().options.Abreviar = false;
+        main.engine().options().Abreviar = false;
         TFrmLog* w = openLog(main);
         doubleClickRow(w, 3);
         QCOMPARE(child<QPlainTextEdit>(&main, "TxtMensaje")->toPlainText(), QStringLiteral("línea uno\nlínea dos"));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         TempDataDir dir;
         writeLog(dir, sampleLog());
         TestWindow main(dir.path());
-        main.engine().contacts = {{"Casa", "617000000"}};
+        main.engine().profile().contacts = {{"Casa", "617000000"}};
         TFrmLog* w = openLog(main);
         const QString path = dir.file(QStringLiteral("historial.html"));
         Dialogs::setNextAnswer(path);
@@ -430,7 +430,7 @@ private Q_SLOTS:
             w->close();
         }
         TestWindow main(dir.path());
-        const Options& o = main.engine().options;
+        const Options& o = main.engine().options();
         QCOMPARE(QList<int>({o.LogLeft, o.LogTop, o.LogWidth, o.LogHeight}), QList<int>({50, 60, 640, 350}));
     }
 
@@ -444,7 +444,7 @@ private Q_SLOTS:
             main.adminPass()->show();
             QVERIFY(check->isChecked());
             QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
-            QVERIFY(!main.engine().profile.encryptLog);
+            QVERIFY(!main.engine().profile().encryptLog);
             main.adminPass()->hide();
         }
         QCOMPARE(readFile(dir.file(QStringLiteral("log.log"))), WriteLogText(sampleLog()));
@@ -467,7 +467,7 @@ private Q_SLOTS:
                                                         QStringLiteral(" Restaura tu log de envíos de logbackup.log"));
             TFrmLog* w = openLog(main);
             QCOMPARE(list(w)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Destinatario"));
-            main.engine().sendLog.append(makeRow("600000000", "16/03/2007", "10:00:00", "nuevo"));
+            main.engine().profile().sendLog.append(makeRow("600000000", "16/03/2007", "10:00:00", "nuevo"));
         }
         QCOMPARE(readFile(dir.file(QStringLiteral("log.log"))), damaged);
         QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("logbackup.log"))));

@@ -191,8 +191,8 @@ private Q_SLOTS:
         child<QAction>(&w, "MenuServidor4")->trigger();
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("MGM"));
         const int row = AccountRowOf(QStringLiteral("MGM"));
-        w.engine().accounts.user(row, 1) = "demo@tarvelo.sim";
-        w.engine().accounts.password(row, 1) = "demo";
+        w.engine().accounts().user(row, 1) = "demo@tarvelo.sim";
+        w.engine().accounts().password(row, 1) = "demo";
 
         QTest::keyClicks(child<QComboBox>(&w, "txtTelef")->lineEdit(), "612345678");
         child<QPlainTextEdit>(&w, "TxtMensaje")->insertPlainText(QStringLiteral("¿Qué tal?"));
@@ -302,14 +302,14 @@ private Q_SLOTS:
         TestWindow w(dir.path());
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         QTest::keyClicks(msg, "hola");
-        w.engine().view.enviarEnabled = false; // a send is running
+        w.engine().view().enviarEnabled = false; // a send is running
         child<QAction>(&w, "MenuBorro")->trigger();
         QCOMPARE(msg->toPlainText(), QStringLiteral("hola"));
-        w.engine().view.enviarEnabled = true;
+        w.engine().view().enviarEnabled = true;
         child<QAction>(&w, "MenuBorro")->trigger();
         QVERIFY(msg->toPlainText().isEmpty());
 
-        w.engine().RecipientHistory = {"612345678"};
+        w.engine().profile().recipientHistory = {"612345678"};
         w.stateChanged();
         QCOMPARE(child<QComboBox>(&w, "txtTelef")->count(), 1);
         QTest::keyClicks(child<QComboBox>(&w, "txtTelef")->lineEdit(), "617000000");

@@ -82,7 +82,7 @@ private Q_SLOTS:
         {
             TestWindow w(dir.path());
             QCOMPARE(w.configuracion()->abbreviationLines(), QStringList({"aunque--->x", "que--->q"}));
-            QCOMPARE(w.engine().profile.abbreviationLines, (QList<QByteArray>{"aunque--->x", "que--->q"}));
+            QCOMPARE(w.engine().profile().abbreviationLines, (QList<QByteArray>{"aunque--->x", "que--->q"}));
             auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
             QTest::keyClicks(msg, QStringLiteral("aunque"));
             QCOMPARE(msg->toPlainText(), QStringLiteral("x"));

@@ -93,10 +93,10 @@ struct BrowserRig : SiteRig {
     QWebEngineView* web() const { return window->findChild<QWebEngineView*>(QStringLiteral("Web")); }
 
     void setAccountOf(const QByteArray& service, const QByteArray& user, const QByteArray& password) {
-        const int row = engine.accounts.rowOf(Cp1252::toUnicode(service));
-        engine.accounts.user(row, 1) = user;
-        engine.accounts.password(row, 1) = password;
-        engine.accounts.setSelected(row, 1);
+        const int row = engine.accounts().rowOf(Cp1252::toUnicode(service));
+        engine.accounts().user(row, 1) = user;
+        engine.accounts().password(row, 1) = password;
+        engine.accounts().setSelected(row, 1);
     }
 
     // The requests of the pages, without the browser's icon requests.
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
         rig.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
-        QCOMPARE(rig.engine.Step, 3);
+        QCOMPARE(rig.engine.step(), 3);
 
         const QList<QByteArray> posts = rig.posts();
         QCOMPARE(posts.size(), 3);
@@ -291,25 +291,25 @@ private Q_SLOTS:
 
         // The result page says "Mensaje Enviado" twice.
         rig.fillAndSubmit("sms", QStringLiteral("612345678"), QStringLiteral("Qué tal"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view.sent, 1, kLoadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view().sent, 1, kLoadMs);
         rig.js(QStringLiteral("1"));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
         QCOMPARE(rig.js(QStringLiteral("document.body.innerHTML.split('Mensaje Enviado').length - 1")).toInt(), 2);
         QCOMPARE(rig.sim.deliveries().size(), 1);
         QCOMPARE(rig.sim.deliveries().first().message, W("Qué tal"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Mensaje Enviado :)"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.Step, 1);
-        QCOMPARE(rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.view().notSent, 0);
 
         rig.js(QStringLiteral("document.links[0].click()"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.posts().size(), 4, kLoadMs);
         QVERIFY(rig.posts().last().startsWith("POST /servicios/sms/index.jsp "));
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
         rig.fillAndSubmit("sms", QStringLiteral("612345678"), QStringLiteral("Otro"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view.sent, 2, kLoadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view().sent, 2, kLoadMs);
         rig.js(QStringLiteral("1"));
-        QCOMPARE(rig.engine.view.sent, 2);
+        QCOMPARE(rig.engine.view().sent, 2);
         QCOMPARE(rig.sim.deliveries().size(), 2);
     }
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(rig.requested("GET /tarvelo/quefuede.html HTTP/1.0\r\n"));
         rig.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("envio"), kLoadMs);
-        QCOMPARE(rig.engine.Step, 2);
+        QCOMPARE(rig.engine.step(), 2);
         QVERIFY(rig.requested("GET /sms.asp HTTP/1.1\r\n"));
 
         const QList<QByteArray> posts = rig.posts();
@@ -349,11 +349,11 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(posts[0]), QByteArray("usuario=demo&clave=demo&entrar=Entrar"));
 
         rig.fillAndSubmit("envio", QStringLiteral("612345678"), QStringLiteral("Qué tal"));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view.sent, 1, kLoadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view().sent, 1, kLoadMs);
         QVERIFY(rig.web()->url().toString().contains(QStringLiteral("&resultado=ok")));
         QCOMPARE(rig.sim.deliveries().size(), 1);
         QCOMPARE(rig.sim.deliveries().first().account, QByteArray("demo"));
-        QCOMPARE(rig.engine.Step, 1);
+        QCOMPARE(rig.engine.step(), 1);
     }
 
     // Closing leaves the browser blank and deaf; the next showing starts again at the first step.
@@ -371,18 +371,18 @@ private Q_SLOTS:
         rig.window->close();
         QVERIFY(!rig.web());
         QCOMPARE(rig.posts().size(), 3);
-        QCOMPARE(rig.engine.Step, 1);
+        QCOMPARE(rig.engine.step(), 1);
 
         rig.engine.Step = 3;
         rig.window->show();
-        QCOMPARE(rig.engine.Step, 1);
+        QCOMPARE(rig.engine.step(), 1);
         QCOMPARE(rig.web()->url(), kBlank);
         QTRY_VERIFY_WITH_TIMEOUT(rig.posts().size() == 6 && rig.formShown("sms"), kLoadMs);
         const QList<QByteArray> posts = rig.posts();
         QVERIFY(posts[3].startsWith("POST /servicios/sms/cierraSesion.jsp "));
         QVERIFY(posts[4].startsWith("POST /includes/blocks/login.jsp "));
         QVERIFY(posts[5].startsWith("POST /servicios/sms/index.jsp "));
-        QCOMPARE(rig.engine.Step, 3);
+        QCOMPARE(rig.engine.step(), 3);
     }
 
     // Closing releases the browser with its page and the helper process that served it (the engine's zygote
@@ -438,7 +438,7 @@ private Q_SLOTS:
         child<QPushButton>(rig.window, "BtnText")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hola,\n¿qué tal?"));
         child<QPushButton>(rig.window, "BtnJava")->click();
-        QCOMPARE(rig.fe.urls, QList<QByteArray>{rig.engine.endpoints.web(QStringLiteral("Java"))});
+        QCOMPARE(rig.fe.urls, QList<QByteArray>{rig.engine.endpoints().web(QStringLiteral("Java"))});
     }
 
     // The main window loads the plugin at the first browser-driven send and shows the window modally; a success
@@ -461,9 +461,9 @@ private Q_SLOTS:
                 sawModal = w.browserWindow()->isModal() && QApplication::activeModalWidget() == w.browserWindow();
                 auto* web = w.browserWindow()->findChild<QWebEngineView*>(QStringLiteral("Web"));
                 QTRY_VERIFY_WITH_TIMEOUT(formShown(web, "sms"), kLoadMs);
-                QCOMPARE(w.engine().Step, 3);
+                QCOMPARE(w.engine().step(), 3);
                 fillAndSubmit(web, "sms", QStringLiteral("612345678"), QStringLiteral("Hola"));
-                QTRY_COMPARE_WITH_TIMEOUT(w.engine().view.sent, 1, kLoadMs);
+                QTRY_COMPARE_WITH_TIMEOUT(w.engine().view().sent, 1, kLoadMs);
                 child<QPushButton>(w.browserWindow(), "BtnMov")->click();
                 copied = QGuiApplication::clipboard()->text();
             };

@@ -160,8 +160,8 @@ private Q_SLOTS:
         TempDataDir dir;
         FakeNetwork net;
         TestWindow w(dir.path(), net.factory());
-        w.engine().view.enviarEnabled = false;
-        w.engine().view.pararEnabled = true;
+        w.engine().view().enviarEnabled = false;
+        w.engine().view().pararEnabled = true;
         w.stateChanged();
         child<QAction>(&w, "MenuActualizar")->trigger();
         Q_EMIT w.configuracion()->versionCheckRequested();

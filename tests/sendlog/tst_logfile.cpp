@@ -345,24 +345,24 @@ private Q_SLOTS:
         TempDataDir dir;
         {
             Run run(dir);
-            QVERIFY(!run.engine.profile.encryptLog);
-            run.engine.sendLog.append(makeRow("612345678", "05/01/2007", "9:05:03", "uno"));
-            run.engine.profile.encryptLog = true;
+            QVERIFY(!run.engine.profile().encryptLog);
+            run.engine.profile().sendLog.append(makeRow("612345678", "05/01/2007", "9:05:03", "uno"));
+            run.engine.profile().encryptLog = true;
             QVERIFY(run.session.save().isEmpty());
         }
         QCOMPARE(readFile(logPath(dir)).left(9), Criptografia::EncryptBytes(LegacyMarker(), NoPasswordKey()));
         {
             Run run(dir);
             QVERIFY(run.session.logMessage().isEmpty());
-            QVERIFY(run.engine.profile.encryptLog);
-            QCOMPARE(run.engine.sendLog.rows().size(), 1);
-            run.engine.profile.encryptLog = false;
+            QVERIFY(run.engine.profile().encryptLog);
+            QCOMPARE(run.engine.profile().sendLog.rows().size(), 1);
+            run.engine.profile().encryptLog = false;
             QVERIFY(run.session.save().isEmpty());
         }
         QVERIFY(readFile(logPath(dir)).startsWith("6,2\r\n"));
         QVERIFY(readFile(backupPath(dir)).startsWith(Criptografia::EncryptBytes(LegacyMarker(), NoPasswordKey())));
         Run run(dir);
-        QVERIFY(!run.engine.profile.encryptLog);
+        QVERIFY(!run.engine.profile().encryptLog);
     }
 
     void sessionReportsADamagedLog() {
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(logPath(dir), "roto"));
         Run run(dir);
         QVERIFY(run.session.logMessage().endsWith(kRestore));
-        QVERIFY(!run.engine.profile.LogSaveAllowed);
+        QVERIFY(!run.engine.profile().LogSaveAllowed);
         QVERIFY(run.session.save().isEmpty());
         QCOMPARE(readFile(logPath(dir)), QByteArray("roto"));
     }

@@ -13,7 +13,7 @@ class TestAccounts : public QObject {
         ScriptedFrontend fe;
         FakeNetwork net;
         SmsEngine engine{fe, AllGateways(), net.factory()};
-        AccountEditor& ed = engine.accountEditor;
+        AccountEditor& ed = engine.accountEditor();
         Rig() { engine.selectServiceAtStart("MenuServidor4"); }
         int row(const char* s) const { return AccountRowOf(QString::fromLatin1(s)); }
     };
@@ -22,9 +22,9 @@ private Q_SLOTS:
     void freshStart() {
         Rig rig;
         for (int r = 0; r < AccountRows(); ++r) {
-            QCOMPARE(rig.engine.accounts.selected(r), 1);
+            QCOMPARE(rig.engine.accounts().selected(r), 1);
             for (int c = 1; c < Accounts::kColumns; ++c)
-                QVERIFY(rig.engine.accounts.user(r, c).isEmpty());
+                QVERIFY(rig.engine.accounts().user(r, c).isEmpty());
         }
         for (const QByteArray& caption : rig.ed.popupCaptions)
             QCOMPARE(caption, QByteArray("Sin configurar"));
@@ -53,87 +53,87 @@ private Q_SLOTS:
     void altThreeWithMgm() {
         Rig rig;
         const int messageChangesBefore = rig.fe.messageChanges;
-        rig.engine.accounts.user(rig.row("MGM"), 3) = "usuario3";
-        rig.engine.accounts.password(rig.row("MGM"), 3) = "clave3";
-        rig.engine.PinchaMenuCuentas(2, true);
+        rig.engine.accounts().user(rig.row("MGM"), 3) = "usuario3";
+        rig.engine.accounts().password(rig.row("MGM"), 3) = "clave3";
+        rig.engine.chooseAccount(2, true);
         QCOMPARE(rig.ed.popupChecked, 2);
         QCOMPARE(rig.ed.cuentaPos, 2);
         QCOMPARE(rig.ed.usuario, QByteArray("usuario3"));
-        QCOMPARE(rig.engine.view.status, QByteArray("Cuenta (3) (usuario3) activada para el servidor MGM"));
-        QCOMPARE(rig.engine.accounts.selected(rig.row("MGM")), 3);
-        QCOMPARE(rig.engine.accounts.selectedUser(QStringLiteral("MGM")), QByteArray("usuario3"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Cuenta (3) (usuario3) activada para el servidor MGM"));
+        QCOMPARE(rig.engine.accounts().selected(rig.row("MGM")), 3);
+        QCOMPARE(rig.engine.accounts().selectedUser(QStringLiteral("MGM")), QByteArray("usuario3"));
         QVERIFY(rig.fe.messageChanges > messageChangesBefore); // the counter and abbreviations follow
-        QVERIFY(rig.engine.timer1Active());
-        rig.engine.Timer1Timer();
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        QVERIFY(rig.engine.statusTimerActive());
+        rig.engine.showIdleStatus();
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
     }
 
     void altWithoutAccountName() {
         Rig rig;
-        rig.engine.PinchaMenuCuentas(1, true);
-        QCOMPARE(rig.engine.view.status, QByteArray("Cuenta (2) (Sin configurar) activada para el servidor MGM"));
+        rig.engine.chooseAccount(1, true);
+        QCOMPARE(rig.engine.view().status, QByteArray("Cuenta (2) (Sin configurar) activada para el servidor MGM"));
     }
 
     void altWithTheMailServiceDoesNothing() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.engine.catalogue.positionOf("MenuServidor10"));
+        rig.engine.selectService(rig.engine.catalogue().positionOf("MenuServidor10"));
         QVERIFY(!rig.ed.configDropDown);
-        const QByteArray before = rig.engine.view.status;
-        rig.engine.PinchaMenuCuentas(2, true);
-        QCOMPARE(rig.engine.view.status, before);
-        QCOMPARE(rig.engine.accounts.selected(rig.row("MGM")), 1);
+        const QByteArray before = rig.engine.view().status;
+        rig.engine.chooseAccount(2, true);
+        QCOMPARE(rig.engine.view().status, before);
+        QCOMPARE(rig.engine.accounts().selected(rig.row("MGM")), 1);
     }
 
     void revealedSmsAcUsesItsRow() {
         Rig rig;
-        rig.engine.RevealServers(false);
+        rig.engine.revealServices(false);
         const int pos = int(rig.ed.comboServer.indexOf(QStringLiteral("SMS.ac")));
-        rig.engine.ComboServerChanged(pos);
+        rig.engine.editorServiceChosen(pos);
         QCOMPARE(rig.ed.row(), 5);
         QCOMPARE(rig.ed.serverInfo, W("5 SMS/día/móvil. Requiere móvil verdadero. Internacional"));
         rig.ed.usuario = "sms";
         rig.ed.contrasena = "ac";
-        rig.engine.closeAccountEditor();
-        QCOMPARE(rig.engine.accounts.user(5, 1), QByteArray("sms"));
-        QCOMPARE(rig.engine.accounts.selectedPassword(QStringLiteral("SMS.ac")), QByteArray("ac"));
+        rig.engine.editorClosed();
+        QCOMPARE(rig.engine.accounts().user(5, 1), QByteArray("sms"));
+        QCOMPARE(rig.engine.accounts().selectedPassword(QStringLiteral("SMS.ac")), QByteArray("ac"));
     }
 
     void fieldsAreStoredUnderThePreviousService() {
         Rig rig;
-        rig.engine.positionAccountEditor();
-        rig.ed.usuario = "ana";           // typed, focus not yet left
-        rig.engine.ComboServerChanged(1); // Samsung picked straight away
-        QCOMPARE(rig.engine.accounts.user(rig.row("MGM"), 1), QByteArray("ana"));
-        QVERIFY(rig.engine.accounts.user(rig.row("Samsung"), 1).isEmpty());
+        rig.engine.editorShown();
+        rig.ed.usuario = "ana";            // typed, focus not yet left
+        rig.engine.editorServiceChosen(1); // Samsung picked straight away
+        QCOMPARE(rig.engine.accounts().user(rig.row("MGM"), 1), QByteArray("ana"));
+        QVERIFY(rig.engine.accounts().user(rig.row("Samsung"), 1).isEmpty());
         QCOMPARE(rig.ed.row(), rig.row("Samsung"));
         QVERIFY(rig.ed.usuario.isEmpty());
     }
 
     void changingTheAccountInTheEditorSelectsItForSending() {
         Rig rig;
-        rig.engine.positionAccountEditor();
-        rig.engine.ComboCuentaChanged(3);
-        QCOMPARE(rig.engine.accounts.selected(rig.row("MGM")), 4);
+        rig.engine.editorShown();
+        rig.engine.editorAccountChosen(3);
+        QCOMPARE(rig.engine.accounts().selected(rig.row("MGM")), 4);
         QCOMPARE(rig.ed.popupChecked, 3);
     }
 
     void closingStoresAndRefreshesTheMenu() {
         Rig rig;
-        rig.engine.menuServidorClick(rig.engine.catalogue.positionOf("MenuServidor3")); // Samsung
-        rig.engine.positionAccountEditor();
-        rig.engine.ComboCuentaChanged(1); // account 2
+        rig.engine.selectService(rig.engine.catalogue().positionOf("MenuServidor3")); // Samsung
+        rig.engine.editorShown();
+        rig.engine.editorAccountChosen(1); // account 2
         rig.ed.usuario = "nuevo";
-        rig.engine.closeAccountEditor();
-        QCOMPARE(rig.engine.accounts.user(rig.row("Samsung"), 2), QByteArray("nuevo"));
+        rig.engine.editorClosed();
+        QCOMPARE(rig.engine.accounts().user(rig.row("Samsung"), 2), QByteArray("nuevo"));
         QCOMPARE(rig.ed.popupCaptions[1], QByteArray("nuevo"));
         QCOMPARE(rig.ed.popupCaptions[0], QByteArray("Sin configurar"));
     }
 
     void serviceChangeMakesTheMenuFollow() {
         Rig rig;
-        rig.engine.accounts.user(rig.row("Marbella"), 2) = "marb";
-        rig.engine.accounts.setSelected(rig.row("Marbella"), 2);
-        rig.engine.menuServidorClick(rig.engine.catalogue.positionOf("MenuServidor11"));
+        rig.engine.accounts().user(rig.row("Marbella"), 2) = "marb";
+        rig.engine.accounts().setSelected(rig.row("Marbella"), 2);
+        rig.engine.selectService(rig.engine.catalogue().positionOf("MenuServidor11"));
         QCOMPARE(rig.ed.popupCaptions[1], QByteArray("marb"));
         QCOMPARE(rig.ed.popupChecked, 1);
         QCOMPARE(rig.ed.comboServer.at(rig.ed.serverPos), QStringLiteral("Marbella"));
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QFETCH(QString, service);
         QFETCH(QByteArray, url);
         Rig rig;
-        rig.engine.RevealServers(true);
-        rig.engine.ComboServerChanged(int(rig.ed.comboServer.indexOf(service)));
+        rig.engine.revealServices(true);
+        rig.engine.editorServiceChosen(int(rig.ed.comboServer.indexOf(service)));
         rig.engine.Label19Click();
         QCOMPARE(rig.fe.urls, QList<QByteArray>{url});
     }

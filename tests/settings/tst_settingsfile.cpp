@@ -69,14 +69,14 @@ struct Rig {
         if (prompted)
             QVERIFY(TryPassword(ReadPromptKeys(ini), typed, p));
         // As the session does it: read into the profile, apply it, keep what saving would write now.
-        read = ReadSettings(dir.path(), engine.profile, p, kScreen, kWindow);
+        read = ReadSettings(dir.path(), engine.profile(), p, kScreen, kWindow);
         engine.applyProfile();
         engine.collectProfile();
-        read.baseline = BuildSettingsFile(engine.profile, p, read);
+        read.baseline = BuildSettingsFile(engine.profile(), p, read);
     }
     bool save(const TempDataDir& dir) {
         engine.collectProfile();
-        return SaveSettings(dir.path(), engine.profile, p, read);
+        return SaveSettings(dir.path(), engine.profile(), p, read);
     }
     IniFile saved(const TempDataDir& dir) const {
         IniFile ini;
@@ -142,7 +142,7 @@ private Q_SLOTS:
         r.start(dir);
         QVERIFY(!r.prompted);
         QVERIFY(!r.read.fileUnreadable);
-        const Options& o = r.engine.options;
+        const Options& o = r.engine.options();
         QVERIFY(o.Tray);
         QVERIFY(!o.SiempreVisible);
         QVERIFY(o.Abreviar);
@@ -154,17 +154,17 @@ private Q_SLOTS:
         QCOMPARE(o.Left, kCentredLeft);
         QCOMPARE(o.ColorFondo, 0u);
         QCOMPARE(o.ColorLetra, 65535u);
-        QCOMPARE(r.engine.view.sent, 0);
-        QCOMPARE(r.engine.view.notSent, 0);
-        QCOMPARE(r.engine.view.panServer, QByteArray("Noxtrum"));
-        QCOMPARE(r.engine.catalogue.checkedName(), QByteArray("MenuServidor7"));
-        QVERIFY(r.engine.RecipientHistory.isEmpty());
+        QCOMPARE(r.engine.view().sent, 0);
+        QCOMPARE(r.engine.view().notSent, 0);
+        QCOMPARE(r.engine.view().panServer, QByteArray("Noxtrum"));
+        QCOMPARE(r.engine.catalogue().checkedName(), QByteArray("MenuServidor7"));
+        QVERIFY(r.engine.profile().recipientHistory.isEmpty());
         for (int row = 0; row < AccountRows(); ++row) {
-            QCOMPARE(r.engine.accounts.user(row, 0), QByteArray("1"));
-            QCOMPARE(r.engine.accounts.password(row, 0), QByteArray("1"));
+            QCOMPARE(r.engine.accounts().user(row, 0), QByteArray("1"));
+            QCOMPARE(r.engine.accounts().password(row, 0), QByteArray("1"));
             for (int c = 1; c < Accounts::kColumns; ++c) {
-                QVERIFY(r.engine.accounts.user(row, c).isEmpty());
-                QVERIFY(r.engine.accounts.password(row, c).isEmpty());
+                QVERIFY(r.engine.accounts().user(row, c).isEmpty());
+                QVERIFY(r.engine.accounts().password(row, c).isEmpty());
             }
         }
         QCOMPARE(o.LogTop, 0);
@@ -177,12 +177,13 @@ private Q_SLOTS:
         QVERIFY(!o.Sonido2);
         QVERIFY(o.Frases[0].isEmpty());
         QVERIFY(r.p.PasswordsEncrypted);
-        QCOMPARE(r.engine.accountEditor.comboServer.at(r.engine.accountEditor.serverPos), QStringLiteral("Noxtrum"));
+        QCOMPARE(r.engine.accountEditor().comboServer.at(r.engine.accountEditor().serverPos),
+                 QStringLiteral("Noxtrum"));
 
         // Passwords entered in this run are written enciphered.
-        r.engine.accounts.user(row("Noxtrum"), 1) = "pepe";
-        r.engine.accounts.password(row("Noxtrum"), 1) = "clave";
-        r.engine.options.ProxyPass = "proxyclave";
+        r.engine.accounts().user(row("Noxtrum"), 1) = "pepe";
+        r.engine.accounts().password(row("Noxtrum"), 1) = "clave";
+        r.engine.options().ProxyPass = "proxyclave";
         QVERIFY(r.save(dir));
         const IniFile ini = r.saved(dir);
         QCOMPARE(ini.readString("Noxtrum", kPass), numeric("clave"));
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), file));
         Rig r;
         r.start(dir);
-        const Options& o = r.engine.options;
+        const Options& o = r.engine.options();
         const QHash<QByteArray, bool> seen = {
             {"Tray", o.Tray},
             {"SiempreVisible", o.SiempreVisible},
@@ -286,7 +287,7 @@ private Q_SLOTS:
             writeFile(dir.file(QStringLiteral("config.ini")), "[" + section + "]\r\n" + key + "=" + value + "\r\n"));
         Rig r;
         r.start(dir);
-        const Options& o = r.engine.options;
+        const Options& o = r.engine.options();
         const QHash<QByteArray, qint64> seen = {
             {"ColorFondo", o.ColorFondo},
             {"ColorLetra", o.ColorLetra},
@@ -320,8 +321,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines));
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.options.Top, top);
-        QCOMPARE(r.engine.options.Left, left);
+        QCOMPARE(r.engine.options().Top, top);
+        QCOMPARE(r.engine.options().Left, left);
     }
 
     void timeout_data() {
@@ -342,7 +343,7 @@ private Q_SLOTS:
         writeFile(dir.file(QStringLiteral("config.ini")), "[Usuario]\r\n" + lines);
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.options.TimeoutSeconds, seconds);
+        QCOMPARE(r.engine.options().TimeoutSeconds, seconds);
         QVERIFY(r.save(dir));
         QCOMPARE(r.saved(dir).readString("Usuario", "TiempoEspera"), QByteArray::number(seconds));
     }
@@ -358,9 +359,9 @@ private Q_SLOTS:
                       numeric("px") + "\r\n[Encriptado]\r\nVersion=2\r\n");
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), QByteArray("uno"));
-        QCOMPARE(r.engine.accounts.password(row("MGM"), 2), QByteArray("cifrada"));
-        QCOMPARE(r.engine.options.ProxyPass, QByteArray("px"));
+        QCOMPARE(r.engine.accounts().password(row("MGM"), 1), QByteArray("uno"));
+        QCOMPARE(r.engine.accounts().password(row("MGM"), 2), QByteArray("cifrada"));
+        QCOMPARE(r.engine.options().ProxyPass, QByteArray("px"));
         QVERIFY(r.save(dir));
         const IniFile saved = r.saved(dir);
         QCOMPARE(saved.readString("MGM", kPass + "1"), numeric("cifrada"));
@@ -392,7 +393,7 @@ private Q_SLOTS:
                   value.isNull() ? QByteArray() : "[Usuario]\r\nServer=" + value + "\r\n");
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.view.panServer, service);
+        QCOMPARE(r.engine.view().panServer, service);
         QVERIFY(r.save(dir));
         QCOMPARE(r.saved(dir).readString("Usuario", "Server"), checked);
     }
@@ -403,7 +404,7 @@ private Q_SLOTS:
                           "[telefH]\r\n0=600111222\r\n1=600333444\r\n3=600555666\r\n"));
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.RecipientHistory, (QList<QByteArray>{"600111222", "600333444"}));
+        QCOMPARE(r.engine.profile().recipientHistory, (QList<QByteArray>{"600111222", "600333444"}));
 
         QVERIFY(r.save(dir));
         const IniFile ini = r.saved(dir);
@@ -431,8 +432,8 @@ private Q_SLOTS:
                                  : "[Estadisticas]\r\nEnviados=" + value + "\r\nNoEnviados=" + value + "\r\n");
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.view.sent, count);
-        QCOMPARE(r.engine.view.notSent, count);
+        QCOMPARE(r.engine.view().sent, count);
+        QCOMPARE(r.engine.view().notSent, count);
         QVERIFY(r.save(dir));
         const QByteArray written = readFile(r.config(dir));
         QVERIFY(written.contains("\r\nEnviados= " + QByteArray::number(count) + "\r\n"));
@@ -458,8 +459,8 @@ private Q_SLOTS:
                   "[Danet]\r\n" + (value.isNull() ? QByteArray() : "Cuenta=" + value + "\r\n"));
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.accounts.user(row("Danet"), 0), number);
-        QCOMPARE(r.engine.accounts.password(row("Danet"), 0), number);
+        QCOMPARE(r.engine.accounts().user(row("Danet"), 0), number);
+        QCOMPARE(r.engine.accounts().password(row("Danet"), 0), number);
         QVERIFY(r.save(dir));
         QCOMPARE(r.saved(dir).readString("Danet", "Cuenta"), number);
     }
@@ -471,7 +472,7 @@ private Q_SLOTS:
                                                               "9=c10\r\nUsuario10=x\r\n");
         Rig r;
         r.start(dir);
-        const Accounts& a = r.engine.accounts;
+        const Accounts& a = r.engine.accounts();
         QCOMPARE(a.user(row("SMSya"), 1), QByteArray("uno"));
         QCOMPARE(a.password(row("SMSya"), 1), QByteArray("c1")); // no "Version": nothing is deciphered
         QCOMPARE(a.user(row("SMSya"), 10), QByteArray("diez"));
@@ -487,11 +488,11 @@ private Q_SLOTS:
                       "\r\n[Encriptado]\r\nVersion=2\r\n");
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.options.Frases[0], QByteArray("hola"));
-        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), QByteArray("k"));
-        r.engine.options.Frases[1].clear();
-        r.engine.accounts.password(row("MGM"), 1).clear();
-        r.engine.accounts.user(row("Danet"), 2) = "solo usuario";
+        QCOMPARE(r.engine.options().Frases[0], QByteArray("hola"));
+        QCOMPARE(r.engine.accounts().password(row("MGM"), 1), QByteArray("k"));
+        r.engine.options().Frases[1].clear();
+        r.engine.accounts().password(row("MGM"), 1).clear();
+        r.engine.accounts().user(row("Danet"), 2) = "solo usuario";
         QVERIFY(r.save(dir));
         const IniFile ini = r.saved(dir);
         QCOMPARE(ini.keys("Frases"), QList<QByteArray>{"1"});
@@ -632,7 +633,7 @@ NoEnviados= 0
             .replace("@VF@", MakeVerifier(NoPasswordKey()));
         expected = crlf(expected);
         r.engine.collectProfile();
-        QCOMPARE(BuildSettingsFile(r.engine.profile, r.p, SettingsReadResult()), expected);
+        QCOMPARE(BuildSettingsFile(r.engine.profile(), r.p, SettingsReadResult()), expected);
 
         TempDataDir dir;
         QVERIFY(r.save(dir));
@@ -643,7 +644,7 @@ NoEnviados= 0
         Rig r; // nothing selected yet
         IniFile ini;
         r.engine.collectProfile();
-        WriteMainWindowKeys(ini, r.engine.profile, r.p);
+        WriteMainWindowKeys(ini, r.engine.profile(), r.p);
         QVERIFY(!ini.hasKey("Usuario", "Server"));
     }
 
@@ -665,7 +666,7 @@ NoEnviados= 0
         r.p.VerificadorRead = "el verificador leído";
         IniFile ini;
         r.engine.collectProfile();
-        WriteMainWindowKeys(ini, r.engine.profile, r.p);
+        WriteMainWindowKeys(ini, r.engine.profile(), r.p);
         QCOMPARE(ini.readString("Encriptado", "Validacion"), validacion);
         QCOMPARE(ini.keys("Encriptado"), (QList<QByteArray>{"Version", "Validacion", "Verificador", "Cripted"}));
         const QByteArray verifier = ini.readString("Encriptado", "Verificador");
@@ -691,21 +692,21 @@ NoEnviados= 0
         fillState(a.engine);
         a.engine.selectServiceAtStart("MenuServidor11");
         for (int row = 0; row < AccountRows(); ++row) {
-            a.engine.accounts.setSelected(row, row % 10 + 1);
+            a.engine.accounts().setSelected(row, row % 10 + 1);
             for (int c = 1; c < Accounts::kColumns; ++c) {
                 if ((row + c) % 3 != 0)
                     continue;
-                a.engine.accounts.user(row, c) = "u" + QByteArray::number(row) + "_" + QByteArray::number(c);
-                a.engine.accounts.password(row, c) = W("contraseña ") + QByteArray::number(row * 100 + c);
+                a.engine.accounts().user(row, c) = "u" + QByteArray::number(row) + "_" + QByteArray::number(c);
+                a.engine.accounts().password(row, c) = W("contraseña ") + QByteArray::number(row * 100 + c);
             }
         }
-        a.engine.accounts.user(row("Samsung"), 3).clear(); // fillState's user without password
-        a.engine.options.ProxyPass = W("proxy ñ");
-        a.engine.options.Frases[0] = W("¿Qué tal?");
-        a.engine.options.SonidoRuta2 = "/tmp/b.wav";
-        a.engine.options.Sonido2 = true;
-        a.engine.view.notSent = 7;
-        a.engine.options.SamsungProgramar = true;
+        a.engine.accounts().user(row("Samsung"), 3).clear(); // fillState's user without password
+        a.engine.options().ProxyPass = W("proxy ñ");
+        a.engine.options().Frases[0] = W("¿Qué tal?");
+        a.engine.options().SonidoRuta2 = "/tmp/b.wav";
+        a.engine.options().Sonido2 = true;
+        a.engine.view().notSent = 7;
+        a.engine.options().SamsungProgramar = true;
         if (!password.isEmpty())
             a.p.ProgramPassword = password;
         a.p.PasswordsEncrypted = encrypted;
@@ -724,12 +725,12 @@ NoEnviados= 0
 
         for (int row = 0; row < AccountRows(); ++row) {
             for (int c = 0; c < Accounts::kColumns; ++c) {
-                QCOMPARE(b.engine.accounts.user(row, c), a.engine.accounts.user(row, c));
-                QCOMPARE(b.engine.accounts.password(row, c), a.engine.accounts.password(row, c));
+                QCOMPARE(b.engine.accounts().user(row, c), a.engine.accounts().user(row, c));
+                QCOMPARE(b.engine.accounts().password(row, c), a.engine.accounts().password(row, c));
             }
         }
-        const Options& x = a.engine.options;
-        const Options& y = b.engine.options;
+        const Options& x = a.engine.options();
+        const Options& y = b.engine.options();
         QCOMPARE(y.Tray, x.Tray);
         QCOMPARE(y.SiempreVisible, x.SiempreVisible);
         QCOMPARE(y.Abreviar, x.Abreviar);
@@ -758,18 +759,18 @@ NoEnviados= 0
         QCOMPARE(y.LogLeft, x.LogLeft);
         QCOMPARE(y.LogHeight, x.LogHeight);
         QCOMPARE(y.LogWidth, x.LogWidth);
-        QCOMPARE(b.engine.options.SamsungRemite, QByteArray("Pepe"));
-        QCOMPARE(b.engine.view.sent, 5);
-        QCOMPARE(b.engine.view.notSent, 7);
-        QCOMPARE(b.engine.RecipientHistory, a.engine.RecipientHistory);
-        QCOMPARE(b.engine.view.panServer, QByteArray("Marbella"));
+        QCOMPARE(b.engine.options().SamsungRemite, QByteArray("Pepe"));
+        QCOMPARE(b.engine.view().sent, 5);
+        QCOMPARE(b.engine.view().notSent, 7);
+        QCOMPARE(b.engine.profile().recipientHistory, a.engine.profile().recipientHistory);
+        QCOMPARE(b.engine.view().panServer, QByteArray("Marbella"));
 
         // The account editor shows the selected account of the service in use, deciphered.
-        const AccountEditor& ed = b.engine.accountEditor;
+        const AccountEditor& ed = b.engine.accountEditor();
         QCOMPARE(ed.comboServer.at(ed.serverPos), QStringLiteral("Marbella"));
         QCOMPARE(ed.cuentaPos, row("Marbella")); // selected account row % 10 + 1
         QCOMPARE(ed.popupChecked, ed.cuentaPos);
-        QCOMPARE(ed.contrasena, a.engine.accounts.password(row("Marbella"), ed.cuentaPos + 1));
+        QCOMPARE(ed.contrasena, a.engine.accounts().password(row("Marbella"), ed.cuentaPos + 1));
 
         // Nothing changed: the next exit writes the same file.
         QCOMPARE(b.read.baseline, file);
@@ -790,10 +791,10 @@ NoEnviados= 0
                                                               danet + "\r\n[Proxy]\r\n" + kPass + "=" + proxy + "\r\n");
         Rig r;
         r.start(dir);
-        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), mgm);
-        QCOMPARE(r.engine.accounts.password(row("Samsung"), 1), QByteArray("plana"));
-        QCOMPARE(r.engine.options.ProxyPass, proxy);
-        r.engine.accounts.password(row("Danet"), 1) = "|1|2|"; // typed in this run: enciphered like any other
+        QCOMPARE(r.engine.accounts().password(row("MGM"), 1), mgm);
+        QCOMPARE(r.engine.accounts().password(row("Samsung"), 1), QByteArray("plana"));
+        QCOMPARE(r.engine.options().ProxyPass, proxy);
+        r.engine.accounts().password(row("Danet"), 1) = "|1|2|"; // typed in this run: enciphered like any other
         QVERIFY(r.save(dir));
         const IniFile ini = r.saved(dir);
         QCOMPARE(ini.readString("MGM", kPass), mgm);
@@ -804,10 +805,10 @@ NoEnviados= 0
 
         Rig next;
         next.start(dir);
-        QCOMPARE(next.engine.accounts.password(row("MGM"), 1), QByteArray("clave"));
-        QCOMPARE(next.engine.accounts.password(row("Samsung"), 1), QByteArray("plana"));
-        QCOMPARE(next.engine.accounts.password(row("Danet"), 1), QByteArray("|1|2|"));
-        QCOMPARE(next.engine.options.ProxyPass, QByteArray("proxy"));
+        QCOMPARE(next.engine.accounts().password(row("MGM"), 1), QByteArray("clave"));
+        QCOMPARE(next.engine.accounts().password(row("Samsung"), 1), QByteArray("plana"));
+        QCOMPARE(next.engine.accounts().password(row("Danet"), 1), QByteArray("|1|2|"));
+        QCOMPARE(next.engine.options().ProxyPass, QByteArray("proxy"));
     }
 
     void versionOneUpgradedToNumericForm() {
@@ -824,8 +825,8 @@ NoEnviados= 0
         QVERIFY(!r.prompted);
         QVERIFY(r.p.PasswordsEncrypted);
         QCOMPARE(r.p.CipherVersion, 1);
-        QCOMPARE(r.engine.accounts.password(row("MGM"), 1), QByteArray("clave"));
-        QCOMPARE(r.engine.options.ProxyPass, QByteArray("proxyplana"));
+        QCOMPARE(r.engine.accounts().password(row("MGM"), 1), QByteArray("clave"));
+        QCOMPARE(r.engine.options().ProxyPass, QByteArray("proxyplana"));
         QVERIFY(r.save(dir));
         const IniFile ini = r.saved(dir);
         QCOMPARE(ini.readString("Encriptado", "Version"), QByteArray("2"));
@@ -836,7 +837,7 @@ NoEnviados= 0
 
         Rig next;
         next.start(dir);
-        QCOMPARE(next.engine.accounts.password(row("MGM"), 1), QByteArray("clave"));
+        QCOMPARE(next.engine.accounts().password(row("MGM"), 1), QByteArray("clave"));
     }
 
     void damagedFile_data() {
@@ -867,17 +868,17 @@ NoEnviados= 0
         Rig r;
         r.start(dir);
         QVERIFY(!r.read.fileUnreadable);
-        QCOMPARE(r.engine.options.Tray, tray);
+        QCOMPARE(r.engine.options().Tray, tray);
         if (phraseLength >= 0)
-            QCOMPARE(r.engine.options.Frases[0].size(), phraseLength);
-        QCOMPARE(r.engine.options.ColorFondo, 0u);
-        QCOMPARE(r.engine.view.panServer, QByteArray("Noxtrum"));
+            QCOMPARE(r.engine.options().Frases[0].size(), phraseLength);
+        QCOMPARE(r.engine.options().ColorFondo, 0u);
+        QCOMPARE(r.engine.view().panServer, QByteArray("Noxtrum"));
         QVERIFY(r.save(dir));
         QCOMPARE(readFile(dir.file(QStringLiteral("ConfigBackup.ini"))), bytes);
 
         Rig next;
         next.start(dir);
-        QCOMPARE(next.engine.options.Tray, tray);
+        QCOMPARE(next.engine.options().Tray, tray);
     }
 
     // A folder in the file's place cannot be read whoever runs the test.
@@ -887,13 +888,13 @@ NoEnviados= 0
         Rig r;
         r.start(dir);
         QVERIFY(r.read.fileUnreadable);
-        QVERIFY(r.engine.options.Tray);
+        QVERIFY(r.engine.options().Tray);
         QVERIFY(r.save(dir));
         QVERIFY(QFileInfo(r.config(dir)).isDir());
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("ConfigBackup.ini"))));
 
         // Changed settings are written, which a folder does not allow.
-        r.engine.view.sent = 1;
+        r.engine.view().sent = 1;
         QVERIFY(!r.save(dir));
         QVERIFY(QFileInfo(r.config(dir)).isDir());
     }
@@ -912,13 +913,13 @@ NoEnviados= 0
         Rig r;
         r.start(dir);
         QVERIFY(r.read.fileUnreadable);
-        QVERIFY(r.engine.options.Tray);
+        QVERIFY(r.engine.options().Tray);
         QVERIFY(r.save(dir));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(readFile(path), content);
 
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-        r.engine.view.sent = 2;
+        r.engine.view().sent = 2;
         QVERIFY(r.save(dir));
         QVERIFY(readFile(path).contains("Enviados= 2"));
     }

@@ -103,7 +103,7 @@ struct UpdateRig : GatewayRig {
 
     UpdateRig() : GatewayRig("MGM"), update(engine, dir.file(QStringLiteral("tarvelo2"))) {
         update.terminate = [this] { ++terminated; };
-        engine.Timer1Timer(); // the status timer that choosing the account started has run
+        engine.showIdleStatus(); // the status timer that choosing the account started has run
     }
 
     // The version check answered with the page; the offer is answered with `accept`.
@@ -136,11 +136,11 @@ private Q_SLOTS:
 
         rig.update.MenuActualizarClick();
         QVERIFY(rig.update.UpdateMode);
-        QCOMPARE(rig.engine.Step, 1);
-        QCOMPARE(rig.engine.view.status, W("Buscando nueva versión..."));
-        QVERIFY(!rig.engine.view.enviarEnabled);
-        QVERIFY(rig.engine.view.pararEnabled);
-        QCOMPARE(rig.engine.ReadLimit, 0);
+        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.view().status, W("Buscando nueva versión..."));
+        QVERIFY(!rig.engine.view().enviarEnabled);
+        QVERIFY(rig.engine.view().pararEnabled);
+        QCOMPARE(rig.engine.readLimit(), 0);
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(int(rig.net.last()->port), EndpointDirectory::kDefaultSimHttpPort);
         QCOMPARE(rig.request(), kCheckRequest);
@@ -170,17 +170,17 @@ private Q_SLOTS:
         rig.check(page.answer(), false);
 
         QCOMPARE(rig.fe.questions.size(), offered ? 1 : 0);
-        QCOMPARE(rig.engine.view.status, offered ? SmsEngine::idleText() : W("Tienes la última versión."));
+        QCOMPARE(rig.engine.view().status, offered ? SmsEngine::idleText() : W("Tienes la última versión."));
         QCOMPARE(rig.update.result(), offered ? SelfUpdate::Result::Declined : SelfUpdate::Result::UpToDate);
         // Declined or up to date: idle, nothing to hand over, nothing more on the network.
         QVERIFY(!rig.update.UpdateMode);
         QVERIFY(!rig.update.handOverPending());
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QVERIFY(!rig.engine.view.pararEnabled);
-        QCOMPARE(rig.engine.Step, 1);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QVERIFY(!rig.engine.view().pararEnabled);
+        QCOMPARE(rig.engine.step(), 1);
         QCOMPARE(rig.exchanges(), 1);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.timer1Active(), !offered);
+        QCOMPARE(rig.engine.statusTimerActive(), !offered);
         QVERIFY(!rig.written());
         QCOMPARE(rig.terminated, 0);
     }
@@ -237,18 +237,19 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         UpdateRig rig;
         const QByteArray quefuedeBefore =
-            rig.engine.catalogue.at(rig.engine.catalogue.positionOf("MenuServidor16")).caption;
+            rig.engine.catalogue().at(rig.engine.catalogue().positionOf("MenuServidor16")).caption;
         rig.check(answer, true);
-        QCOMPARE(rig.engine.view.status, W("Error al comprobar versión"));
+        QCOMPARE(rig.engine.view().status, W("Error al comprobar versión"));
         QVERIFY(rig.fe.questions.isEmpty());
         QVERIFY(rig.fe.boxes.isEmpty());
         QVERIFY(!rig.update.UpdateMode);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QVERIFY(rig.engine.timer1Active());
-        QCOMPARE(rig.engine.view.notSent, 0);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QVERIFY(rig.engine.statusTimerActive());
+        QCOMPARE(rig.engine.view().notSent, 0);
         // Nothing was taken from the page: no captions, no download to force.
-        QCOMPARE(rig.engine.catalogue.at(rig.engine.catalogue.positionOf("MenuServidor16")).caption, quefuedeBefore);
+        QCOMPARE(rig.engine.catalogue().at(rig.engine.catalogue().positionOf("MenuServidor16")).caption,
+                 quefuedeBefore);
         rig.update.ForcedDownload();
         QCOMPARE(rig.exchanges(), 1);
     }
@@ -257,23 +258,23 @@ private Q_SLOTS:
         UpdateRig rig;
         rig.update.MenuActualizarClick();
         rig.refuse();
-        QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().notSent, 0);
         QVERIFY(!rig.update.UpdateMode);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QVERIFY(rig.engine.timer1Active());
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QVERIFY(rig.engine.statusTimerActive());
         // The ten seconds later bring back the idle text, as nothing of the update is left pending.
-        rig.engine.Timer1Timer();
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        rig.engine.showIdleStatus();
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
     }
 
     void timer1WaitsWhileTheUpdateRuns() {
         UpdateRig rig;
         rig.update.MenuActualizarClick();
-        rig.engine.Timer1Timer();
-        QCOMPARE(rig.engine.view.status, W("Buscando nueva versión..."));
+        rig.engine.showIdleStatus();
+        QCOMPARE(rig.engine.view().status, W("Buscando nueva versión..."));
     }
 
     // ---- Captions of Quefuede and Universia -----------------------------------------------------------------------
@@ -295,14 +296,14 @@ private Q_SLOTS:
         page.version = "14/01/07";
         page.build = "0";
         rig.check(page.answer());
-        const Catalogue& c = rig.engine.catalogue;
+        const Catalogue& c = rig.engine.catalogue();
         QCOMPARE(c.at(c.positionOf("MenuServidor16")).caption,
                  QByteArray("Quefuede (140) -Movistar, Vodafone, Orange- (5 SMS/mes)"));
         QCOMPARE(c.at(c.positionOf("MenuServidor18")).caption,
                  QByteArray("Universia (150) -Movistar, Vodafone, Orange- (5 SMS/mes)"));
         // The service in use keeps its name and takes its new limit.
-        QCOMPARE(rig.engine.view.panServer, service);
-        QCOMPARE(rig.engine.view.maxLength, limit);
+        QCOMPARE(rig.engine.view().panServer, service);
+        QCOMPARE(rig.engine.view().maxLength, limit);
         QCOMPARE(c.at(c.ServidorElegido()).serviceName(), service);
     }
 
@@ -321,9 +322,9 @@ private Q_SLOTS:
         QFETCH(bool, omit);
         UpdateRig rig;
         rig.select("Quefuede");
-        const Catalogue& c = rig.engine.catalogue;
+        const Catalogue& c = rig.engine.catalogue();
         const QByteArray quefuedeBefore = c.at(c.positionOf("MenuServidor16")).caption;
-        const int limitBefore = rig.engine.view.maxLength;
+        const int limitBefore = rig.engine.view().maxLength;
         Page page;
         page.version = "14/01/07";
         page.build = "0";
@@ -332,7 +333,7 @@ private Q_SLOTS:
             page.omit << "Quefuede";
         rig.check(page.answer());
         QCOMPARE(c.at(c.positionOf("MenuServidor16")).caption, quefuedeBefore);
-        QCOMPARE(rig.engine.view.maxLength, limitBefore);
+        QCOMPARE(rig.engine.view().maxLength, limitBefore);
         QVERIFY(limitBefore > 0);
         QCOMPARE(c.at(c.positionOf("MenuServidor18")).caption,
                  QByteArray("Universia (150) -Movistar, Vodafone, Orange- (5 SMS/mes)"));
@@ -345,8 +346,8 @@ private Q_SLOTS:
         const QByteArray bytes = program(3000);
         rig.engine.Shared.Cookie = "left=over";
         rig.check(offering(bytes).answer(), true);
-        QCOMPARE(rig.engine.Step, 2);
-        QCOMPARE(rig.engine.view.status, QByteArray("Descargando Tarvelo.exe"));
+        QCOMPARE(rig.engine.step(), 2);
+        QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(int(rig.net.last()->port), EndpointDirectory::kDefaultSimHttpPort);
         QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(rig.update.UpdateMode);
         QVERIFY(rig.update.handOverPending());
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     void downloadHost_data() {
@@ -420,12 +421,12 @@ private Q_SLOTS:
         QCOMPARE(rig.terminated, accepted ? 1 : 0);
         QCOMPARE(rig.update.handOverPending(), accepted);
         if (!accepted) {
-            QCOMPARE(rig.engine.view.status, kCorrupt);
+            QCOMPARE(rig.engine.view().status, kCorrupt);
             QCOMPARE(rig.lastBox().text, kCorrupt);
             QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);
             QVERIFY(!rig.update.UpdateMode);
-            QCOMPARE(rig.engine.view.notSent, 0);
-            QVERIFY(rig.engine.view.enviarEnabled);
+            QCOMPARE(rig.engine.view().notSent, 0);
+            QVERIFY(rig.engine.view().enviarEnabled);
         }
     }
 
@@ -462,7 +463,7 @@ private Q_SLOTS:
         rig.check(page.answer(), true);
         rig.answer(served);
 
-        QCOMPARE(rig.engine.view.status, message);
+        QCOMPARE(rig.engine.view().status, message);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, message);
         QCOMPARE(filesIn(rig.dir.path()), before); // nothing written, not even a temporary file
@@ -470,8 +471,8 @@ private Q_SLOTS:
         QVERIFY(!rig.update.UpdateMode);
         QVERIFY(!rig.update.handOverPending());
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
-        QVERIFY(rig.engine.view.enviarEnabled);
-        QCOMPARE(rig.engine.view.sent + rig.engine.view.notSent, 0);
+        QVERIFY(rig.engine.view().enviarEnabled);
+        QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
     }
 
     // A complete, signed download that cannot be written names the file.
@@ -485,7 +486,7 @@ private Q_SLOTS:
         const QByteArray text = W("No se puede crear el archivo \"") +
                                 Cp1252::fromUnicode(QDir::toNativeSeparators(target)) +
                                 W("\". No se ha instalado nada");
-        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.engine.view().status, text);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, text);
         QCOMPARE(rig.terminated, 0);
@@ -514,19 +515,19 @@ private Q_SLOTS:
         rig.check(page.answer(), true);
         QCOMPARE(rig.exchanges(), 1); // the version page only
         const QByteArray text = W("La dirección de descarga no es válida") + kAdvice;
-        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.engine.view().status, text);
         QCOMPARE(rig.lastBox().text, text);
         QVERIFY(!rig.update.UpdateMode);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
         QVERIFY(!rig.written());
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 
     // A download that keeps receiving is not cut by the overall limit of an exchange, which still ends a page that
     // drips; the time without a byte still ends both.
     void slowDownloadIsNotCut() {
         UpdateRig rig;
-        rig.engine.ExchangeLimitSeconds = 1;
+        rig.engine.limits().overallSeconds = 1;
         const QByteArray bytes = program(3000);
         rig.check(offering(bytes).answer(), true);
         rig.request();
@@ -544,7 +545,7 @@ private Q_SLOTS:
 
     void drippingVersionPageIsCut() {
         UpdateRig rig;
-        rig.engine.ExchangeLimitSeconds = 1;
+        rig.engine.limits().overallSeconds = 1;
         rig.update.MenuActualizarClick();
         rig.request();
         QPointer<FakeConnection> c = rig.net.last();
@@ -555,15 +556,15 @@ private Q_SLOTS:
                 c->deliver(page.mid(at, 20));
         }
         QTRY_VERIFY(!rig.update.UpdateMode);
-        QCOMPARE(rig.engine.view.status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Error al conectar con actualizacion.tarvelo.sim"));
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
     }
 
     // The version page is a page: the 16 MB of every page. The download has its own limit and its own text.
     void sizeLimits() {
         const auto limitedRig = [](UpdateRig& rig) {
-            rig.engine.AnswerLimitBytes = 4096;
-            rig.engine.UpdateLimitBytes = 2 * 1024 * 1024;
+            rig.engine.limits().answerBytes = 4096;
+            rig.engine.limits().downloadBytes = 2 * 1024 * 1024;
         };
         {
             UpdateRig rig;
@@ -572,7 +573,7 @@ private Q_SLOTS:
             rig.request();
             rig.net.last()->deliver(HttpAnswer(QByteArray(5000, 'x')));
             QVERIFY(!rig.update.UpdateMode);
-            QCOMPARE(rig.engine.view.status, W("Error al comprobar versión"));
+            QCOMPARE(rig.engine.view().status, W("Error al comprobar versión"));
         }
         const QByteArray bytes = program(8000); // past the page limit, within the download's
         {
@@ -592,7 +593,7 @@ private Q_SLOTS:
             c->deliver(QByteArray(1024 * 1024, 'x'));
         const QByteArray text =
             W("La nueva versión es demasiado grande (más de 2 MB). No se ha instalado nada") + kAdvice;
-        QCOMPARE(rig.engine.view.status, text);
+        QCOMPARE(rig.engine.view().status, text);
         QCOMPARE(rig.lastBox().text, text);
         QVERIFY(!rig.update.UpdateMode);
         QVERIFY(!rig.written());
@@ -605,7 +606,7 @@ private Q_SLOTS:
         page.url = "/descargas/nuevo tarvelo.exe\r\nX-Inyectado: 1";
         rig.check(page.answer(), true);
         QCOMPARE(rig.request(), get("/descargas/nuevo%20tarvelo.exe%0D%0AX-Inyectado:%201", kUpdateHost));
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
 
         // A host that is no host name is refused before any request (unusableDownloadAddress).
         Page other = offering(program(100));
@@ -637,7 +638,7 @@ private Q_SLOTS:
         QList<int> seen;
         for (int i = 0; i < 5; ++i) {
             c->deliver(QByteArray(1024, 'x'));
-            seen << rig.engine.view.progress;
+            seen << rig.engine.view().progress;
         }
         QCOMPARE(seen, expected);
         c->peerClose();
@@ -649,7 +650,7 @@ private Q_SLOTS:
         rig.update.MenuActualizarClick();
         rig.request();
         rig.net.last()->deliver(QByteArray(4096, 'x'));
-        QCOMPARE(rig.engine.view.progress, 0);
+        QCOMPARE(rig.engine.view().progress, 0);
         QVERIFY(!rig.update.timerVelActive());
     }
 
@@ -659,10 +660,10 @@ private Q_SLOTS:
         rig.update.DownloadSeconds = 1;
         rig.update.TimerVelTimer();
         QCOMPARE(rig.update.DownloadSeconds, 2);
-        QCOMPARE(rig.engine.view.status, QByteArray("Descargando Tarvelo.exe 2.00 KB/s"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe 2.00 KB/s"));
         rig.engine.Answer = QByteArray(37912, 'x');
         rig.update.TimerVelTimer();
-        QCOMPARE(rig.engine.view.status, QByteArray("Descargando Tarvelo.exe 12.34 KB/s"));
+        QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe 12.34 KB/s"));
     }
 
     void pararStopsTheDownload() {
@@ -671,11 +672,11 @@ private Q_SLOTS:
         rig.check(offering(bytes).answer(), true);
         rig.request();
         rig.net.last()->deliver(download(bytes).left(500));
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         QVERIFY(!rig.update.timerVelActive());
         QVERIFY(!rig.update.UpdateMode);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Failed);
-        QCOMPARE(rig.engine.view.status, SmsEngine::idleText());
+        QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
         QVERIFY(!rig.written());
         QCOMPARE(rig.terminated, 0);
     }
@@ -686,8 +687,8 @@ private Q_SLOTS:
         UpdateRig rig;
         rig.update.ForcedDownload();
         QCOMPARE(rig.exchanges(), 0);
-        QCOMPARE(rig.engine.Step, 1);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QCOMPARE(rig.engine.step(), 1);
+        QVERIFY(rig.engine.view().enviarEnabled);
     }
 
     // The kept download survives what a service does to the shared record in between.
@@ -713,7 +714,7 @@ private Q_SLOTS:
 
     void forcedDownloadThroughTheProxyTwice() {
         UpdateRig rig;
-        Options& o = rig.engine.options;
+        Options& o = rig.engine.options();
         o.UsarProxy = true;
         o.ProxyHost = "proxy.lan";
         o.ProxyPort = "3128";
@@ -723,7 +724,7 @@ private Q_SLOTS:
             rig.update.ForcedDownload();
             QCOMPARE(rig.net.last()->host, QByteArray("proxy.lan"));
             QCOMPARE(rig.request(), get("http://actualizacion.tarvelo.sim/descargas/tarvelo.exe", kUpdateHost));
-            rig.engine.BotonPararClick();
+            rig.engine.stop();
         }
     }
 
@@ -733,14 +734,14 @@ private Q_SLOTS:
         // A size read earlier does not apply: the beta has no size check.
         rig.update.UpdateSizeKB = 1003;
         rig.update.BetaDownload();
-        QCOMPARE(rig.engine.Step, 2);
+        QCOMPARE(rig.engine.step(), 2);
         QCOMPARE(rig.engine.Shared.Slot1, QByteArray("NO"));
         QCOMPARE(rig.request(), get("/tarvelo/beta.exe", "beta.tarvelo.sim"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         rig.answer(download(beta), 4096);
         QVERIFY(!rig.written());
         // Its signature comes from beside it.
-        QCOMPARE(rig.engine.Step, 3);
+        QCOMPARE(rig.engine.step(), 3);
         QCOMPARE(rig.request(), get("/tarvelo/beta.exe.sig", "beta.tarvelo.sim"));
         rig.answer(download(SignWithSimKey(beta) + "\n"));
         QCOMPARE(readFile(rig.update.target()), beta);
@@ -766,7 +767,7 @@ private Q_SLOTS:
         rig.update.BetaDownload();
         rig.answer(download(program(3000, 'b')));
         rig.answer(signatureAnswer);
-        QCOMPARE(rig.engine.view.status, message);
+        QCOMPARE(rig.engine.view().status, message);
         QVERIFY(!rig.written());
         QCOMPARE(rig.terminated, 0);
         QVERIFY(!rig.update.UpdateMode);
@@ -785,12 +786,12 @@ private Q_SLOTS:
         QCOMPARE(rig.exchanges(), exchanges);
         QVERIFY(!rig.update.UpdateMode);
         // Nor while the update itself runs.
-        rig.engine.BotonPararClick();
+        rig.engine.stop();
         rig.update.MenuActualizarClick();
         rig.update.MenuActualizarClick();
         rig.update.BetaDownload();
         QCOMPARE(rig.exchanges(), exchanges + 1);
-        QCOMPARE(rig.engine.Step, 1);
+        QCOMPARE(rig.engine.step(), 1);
     }
 
     void startUpCheckRunsTheFirstStep() {
@@ -877,7 +878,7 @@ private Q_SLOTS:
         QCOMPARE(box.icon, Frontend::Icon::Information);
         QCOMPARE(rig.update.result(), SelfUpdate::Result::Declined);
         QVERIFY(!rig.update.UpdateMode);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().enviarEnabled);
 
         rig.update.ForcedDownload();
         rig.update.BetaDownload();
@@ -885,7 +886,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.boxes.size(), 3);
         QCOMPARE(rig.fe.boxes.at(1).text, kPackaged);
         QCOMPARE(rig.fe.boxes.at(2).text, kPackaged);
-        QVERIFY(rig.engine.view.enviarEnabled);
+        QVERIFY(rig.engine.view().enviarEnabled);
         QVERIFY(!rig.update.handOverPending());
         QCOMPARE(rig.terminated, 0);
         QVERIFY(filesIn(rig.dir.path()).isEmpty());
@@ -899,7 +900,7 @@ private Q_SLOTS:
         page.build = "0";
         rig.check(page.answer());
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.view.status, W("Tienes la última versión."));
+        QCOMPARE(rig.engine.view().status, W("Tienes la última versión."));
         QCOMPARE(rig.update.result(), SelfUpdate::Result::UpToDate);
     }
 

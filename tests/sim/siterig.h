@@ -21,15 +21,15 @@ struct SiteRig {
 
     explicit SiteRig(const QByteArray& service) {
         ready = dir.isValid() && sim.start(0, 0) && sim.writeServersIni(dir.path());
-        engine.endpoints.loadOverrides(dir.path());
-        engine.DataDir = dir.path();
-        engine.RevealServers(true);
-        for (int i = 0; i < engine.catalogue.size(); ++i) {
-            if (engine.catalogue.at(i).kind == CatalogueEntry::Kind::Service &&
-                engine.catalogue.at(i).serviceName() == service)
-                engine.menuServidorClick(i);
+        engine.endpoints().loadOverrides(dir.path());
+        engine.setDataDir(dir.path());
+        engine.revealServices(true);
+        for (int i = 0; i < engine.catalogue().size(); ++i) {
+            if (engine.catalogue().at(i).kind == CatalogueEntry::Kind::Service &&
+                engine.catalogue().at(i).serviceName() == service)
+                engine.selectService(i);
         }
-        ready = ready && engine.view.panServer == service;
+        ready = ready && engine.view().panServer == service;
     }
 
     template <class Site> Site* site(const char* section) const {
@@ -37,10 +37,10 @@ struct SiteRig {
     }
 
     void setAccount(const QByteArray& user, const QByteArray& password) {
-        const int row = engine.accounts.rowOf(Cp1252::toUnicode(engine.view.panServer));
-        engine.accounts.user(row, 1) = user;
-        engine.accounts.password(row, 1) = password;
-        engine.accounts.setSelected(row, 1);
+        const int row = engine.accounts().rowOf(Cp1252::toUnicode(engine.view().panServer));
+        engine.accounts().user(row, 1) = user;
+        engine.accounts().password(row, 1) = password;
+        engine.accounts().setSelected(row, 1);
     }
 
     // Sends (or asks for the points) and waits until the send ends; false when it did not end in time.
@@ -48,13 +48,13 @@ struct SiteRig {
         fe.message = message;
         fe.recipient = recipient;
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-        engine.BotonEnviarClick();
-        return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(20000);
+        engine.send(FieldsRequest(fe));
+        return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(20000);
     }
     bool points() {
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-        engine.BtnPuntosClick();
-        return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(20000);
+        engine.send(FieldsRequest(fe, true));
+        return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(20000);
     }
 
     QByteArray lastBox() const { return fe.boxes.isEmpty() ? QByteArray() : fe.boxes.last().text; }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(rig.send("hola"));
         QCOMPARE(site->searches("34600000003"), 8);
         QVERIFY(rig.sim.deliveries().isEmpty());
-        QCOMPARE(rig.engine.view.notSent, 2);
+        QCOMPARE(rig.engine.view().notSent, 2);
     }
 };
 

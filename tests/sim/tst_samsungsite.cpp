@@ -29,16 +29,16 @@ struct SimRig {
 
     explicit SimRig(const QByteArray& user = "demo", const QByteArray& password = "demo") {
         ready = dir.isValid() && sim.start(0, 0) && sim.writeServersIni(dir.path());
-        engine.DataDir = dir.path();
-        engine.endpoints.loadOverrides(dir.path());
-        for (int i = 0; i < engine.catalogue.size(); ++i) {
-            if (engine.catalogue.at(i).serviceName() == "Samsung")
-                engine.menuServidorClick(i);
+        engine.setDataDir(dir.path());
+        engine.endpoints().loadOverrides(dir.path());
+        for (int i = 0; i < engine.catalogue().size(); ++i) {
+            if (engine.catalogue().at(i).serviceName() == "Samsung")
+                engine.selectService(i);
         }
-        const int row = engine.accounts.rowOf(QStringLiteral("Samsung"));
-        engine.accounts.user(row, 1) = user;
-        engine.accounts.password(row, 1) = password;
-        engine.accounts.setSelected(row, 1);
+        const int row = engine.accounts().rowOf(QStringLiteral("Samsung"));
+        engine.accounts().user(row, 1) = user;
+        engine.accounts().password(row, 1) = password;
+        engine.accounts().setSelected(row, 1);
     }
 
     SamsungSite* site() const {
@@ -48,7 +48,7 @@ struct SimRig {
     bool finish(const std::function<void()>& start) {
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
         start();
-        return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(kHangGuardMs);
+        return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(kHangGuardMs);
     }
     bool send(const QByteArray& message = "hola", const QByteArray& recipient = "612345678") {
         fe.message = message;
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void sendCostsTenPoints() {
         SimRig rig;
         QVERIFY(rig.ready);
-        rig.engine.options.SamsungRemite = "Ana";
+        rig.engine.options().SamsungRemite = "Ana";
         QVERIFY(rig.send(W("Año nuevo [ñ] 5+5 & más")));
         QCOMPARE(rig.box(), kSentBox + "Te quedan 110 puntos en Samsung");
         QCOMPARE(rig.site()->points("demo"), 110);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(rig.ready);
         QVERIFY(rig.send());
         QCOMPARE(rig.box(), box);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.sim.deliveries().isEmpty());
     }
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(rig.ready);
         const QDate today = QDate::currentDate();
         rig.site()->setNow(QDateTime(today, QTime(8, 0)));
-        rig.engine.options.SamsungProgramar = true;
+        rig.engine.options().SamsungProgramar = true;
         const QDate day = today.addDays(days);
         rig.fe.schedules = {{Frontend::ScheduleAnswer::At, day, "09", "30"}};
         QVERIFY(rig.send("programado"));

@@ -34,7 +34,7 @@ private Q_SLOTS:
 
         QVERIFY(rig.points());
         QCOMPARE(rig.lastBox(), balance(5, 11));
-        QCOMPARE(rig.engine.view.sent, 1);
+        QCOMPARE(rig.engine.view().sent, 1);
     }
 
     void outcomes_data() {
@@ -65,7 +65,7 @@ private Q_SLOTS:
         rig.setAccount(user, password);
         QVERIFY(rig.send("hola"));
         QCOMPARE(rig.lastBox(), box);
-        QCOMPARE(rig.engine.view.notSent, 1);
+        QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.sim.deliveries().isEmpty());
     }
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(rig.lastBox(), kSent + balance(1, 9));
         for (int i = 3; i <= 10; ++i)
             QVERIFY(rig.send("otro"));
-        QCOMPARE(rig.engine.view.sent, 10);
+        QCOMPARE(rig.engine.view().sent, 10);
         QVERIFY(rig.send("once"));
         QCOMPARE(rig.lastBox(), kNotSent + balance(1, 1));
         QCOMPARE(rig.sim.deliveries().size(), 10);

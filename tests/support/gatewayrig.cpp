@@ -36,32 +36,26 @@ namespace {
 
 // Clicks the entry of a service by its design name, revealing it first when it is hidden.
 void selectService(SmsEngine& engine, const QByteArray& service) {
-    for (int i = 0; i < engine.catalogue.size(); ++i) {
-        CatalogueEntry& e = engine.catalogue.entries()[i];
-        if (e.kind == CatalogueEntry::Kind::Service && e.serviceName() == service) {
-            e.visible = true;
-            engine.menuServidorClick(i);
-            return;
-        }
-    }
-    qFatal("no service called %s", service.constData());
+    if (!engine.selectServiceNamed(service))
+        qFatal("no service called %s", service.constData());
 }
 
 void setAccountOf(SmsEngine& engine, const QByteArray& service, const QByteArray& user, const QByteArray& password,
                   int account) {
-    const int row = engine.accounts.rowOf(Cp1252::toUnicode(service));
+    const int row = engine.accounts().rowOf(Cp1252::toUnicode(service));
     if (row < 0)
         return;
-    engine.accounts.user(row, account) = user;
-    engine.accounts.password(row, account) = password;
-    engine.accounts.setSelected(row, account);
+    engine.accounts().user(row, account) = user;
+    engine.accounts().password(row, account) = password;
+    engine.accounts().setSelected(row, account);
 }
 
 } // namespace
 
 GatewayRig::GatewayRig(const QByteArray& service, const QByteArray& user, const QByteArray& password)
     : engine(fe, AllGateways(), net.factory()) {
-    engine.DataDir = dir.path();
+    CountSignals(engine, fe);
+    engine.setDataDir(dir.path());
     select(service);
     setAccount(user, password);
 }
@@ -71,21 +65,21 @@ void GatewayRig::select(const QByteArray& service) {
 }
 
 void GatewayRig::setAccount(const QByteArray& user, const QByteArray& password, int account) {
-    setAccountOf(engine, engine.view.panServer, user, password, account);
+    setAccountOf(engine, engine.view().panServer, user, password, account);
 }
 
-SmsObject& GatewayRig::record() {
-    return *engine.recordOf(engine.view.panServer);
+const SmsObject& GatewayRig::record() {
+    return *engine.recordOf(engine.view().panServer);
 }
 
 void GatewayRig::send(const QByteArray& message, const QByteArray& recipient) {
     fe.message = message;
     fe.recipient = recipient;
-    engine.BotonEnviarClick();
+    engine.send(FieldsRequest(fe));
 }
 
 void GatewayRig::points() {
-    engine.BtnPuntosClick();
+    engine.send(FieldsRequest(fe, true));
 }
 
 FakeConnection* GatewayRig::current() {
@@ -129,16 +123,17 @@ void GatewayRig::run(const QList<QByteArray>& pages, int chunkSize) {
 
 SocketRig::SocketRig(const QByteArray& service, const QByteArray& user, const QByteArray& password)
     : engine(fe, AllGateways()) {
-    engine.DataDir = dir.path();
+    CountSignals(engine, fe);
+    engine.setDataDir(dir.path());
     Gateway* g = engine.gateways().find(service);
     if (!g)
         qFatal("no service called %s", service.constData());
     for (const EndpointDefault& d : g->descriptor().endpoints) {
         const QString section = QString::fromLatin1(d.section);
-        Endpoint e = engine.endpoints.get(section);
+        Endpoint e = engine.endpoints().get(section);
         e.address = "127.0.0.1";
         e.port = server.port();
-        engine.endpoints.set(section, e);
+        engine.endpoints().set(section, e);
     }
     selectService(engine, service);
     setAccountOf(engine, service, user, password, 1);
@@ -148,12 +143,12 @@ bool SocketRig::send(const QByteArray& message, const QByteArray& recipient, int
     fe.message = message;
     fe.recipient = recipient;
     QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-    engine.BotonEnviarClick();
-    return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(timeoutMs);
+    engine.send(FieldsRequest(fe));
+    return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(timeoutMs);
 }
 
 bool SocketRig::points(int timeoutMs) {
     QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-    engine.BtnPuntosClick();
-    return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(timeoutMs);
+    engine.send(FieldsRequest(fe, true));
+    return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(timeoutMs);
 }

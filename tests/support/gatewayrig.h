@@ -48,13 +48,13 @@ public:
 
     void select(const QByteArray& service);
     void setAccount(const QByteArray& user, const QByteArray& password, int account = 1);
-    SmsObject& record(); // the selected service's request record
+    const SmsObject& record(); // the selected service's request record
 
     // Starts a send of message to recipient (both Windows-1252), or a points-only query.
     void send(const QByteArray& message = "hola", const QByteArray& recipient = "612345678");
     void points();
 
-    bool running() const { return engine.view.pararEnabled; }
+    bool running() const { return engine.view().pararEnabled; }
     int exchanges() const { return net.count(); }
     // The request of the exchange in progress; accepting the connection is what makes the engine write it.
     QByteArray request();

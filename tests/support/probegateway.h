@@ -6,6 +6,14 @@
 #include <functional>
 #include <stdexcept>
 
+// The outcome report of the older form: sent or not, the service's own text or the standard box, the detail ("the
+// information only" when it begins "SOLOMENSAJE|").
+inline Report ReportOf(bool ok, bool ownText, const QByteArray& detail) {
+    if (detail.startsWith("SOLOMENSAJE|"))
+        return Report::information(detail.mid(12));
+    return {ok ? Report::Kind::Sent : Report::Kind::NotSent, detail, ownText, {}};
+}
+
 // A service for driving the exchange machinery in tests: each step sends a fixed request and hands the answer to
 // a function the test chooses.
 class ProbeGateway : public Gateway {
@@ -14,9 +22,8 @@ public:
         static const ServiceDescriptor kDescriptor = [] {
             ServiceDescriptor d;
             d.name = "Probe";
-            d.menuName = "MenuProbe";
+            d.menuName = "MenuServidor99";
             d.caption = "Probe (100) -Movistar-";
-            d.sharedRecord = true;
             return d;
         }();
         return kDescriptor;
@@ -24,7 +31,7 @@ public:
     void Envia(SendContext& c) override {
         if (failBeforeConnect)
             throw std::runtime_error("step failed before connecting");
-        SmsObject& r = record(c);
+        SmsObject& r = record();
         r.Method = body.isEmpty() ? "GET " : "POST ";
         r.Version = " HTTP/1.0";
         r.Path = "/paso" + QByteArray::number(c.step());
@@ -40,7 +47,7 @@ public:
         answers.append(c.answer());
         steps.append(c.step());
         if (onAnswer)
-            onAnswer(dynamic_cast<SmsEngine&>(c));
+            onAnswer(c);
     }
 
     int port = 80;
@@ -50,7 +57,7 @@ public:
     bool failBeforeConnect = false;
     QList<QByteArray> answers;
     QList<int> steps;
-    std::function<void(SmsEngine&)> onAnswer;
+    std::function<void(SendContext&)> onAnswer;
 };
 
 #include "fakeconnection.h"
@@ -63,7 +70,7 @@ struct ProbeRig {
     ProbeGateway* probe = nullptr;
     SmsEngine engine{fe, withProbe(probe), net.factory()};
 
-    ProbeRig() { engine.view.panServer = "Probe"; }
+    ProbeRig() { engine.selectServiceNamed("Probe"); }
 
     static GatewayList withProbe(ProbeGateway*& probe) {
         GatewayList list = AllGateways();

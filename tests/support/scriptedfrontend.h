@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/frontend.h"
+#include "engine/smsengine.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,9 +19,9 @@ public:
         Icon icon;
     };
 
+    // The window's fields, as a test's send request takes them.
     QByteArray message;
     QByteArray recipient;
-    QByteArray caption = "Tarvelo 14/01/07";
 
     QList<Box> boxes;
     QList<Box> questions;
@@ -34,12 +35,7 @@ public:
     int bringToFrontCount = 0;
     int stateChanges = 0;
 
-    QByteArray messageText() const override { return message; }
-    QByteArray recipientText() const override { return recipient; }
-    QByteArray windowCaption() const override { return caption; }
-    void stateChanged() override { ++stateChanges; }
-    int messageChanges = 0;
-    void runMessageChange() override { ++messageChanges; }
+    int messageChanges = 0; // the accounts chosen, after which the window runs its message change handler
     void messageBox(const QByteArray& text, const QByteArray& cap, Icon icon) override {
         boxes.append({text, cap, icon});
     }
@@ -124,3 +120,18 @@ public:
         return true;
     }
 };
+
+// A send request of the window's fields as a scripted frontend holds them.
+inline SendRequest FieldsRequest(const ScriptedFrontend& fe, bool pointsOnly = false) {
+    SendRequest r;
+    r.recipient = fe.recipient;
+    r.message = fe.message;
+    r.pointsOnly = pointsOnly;
+    return r;
+}
+
+// The engine's signals counted on the frontend: view changes and accounts chosen.
+inline void CountSignals(SmsEngine& engine, ScriptedFrontend& fe) {
+    QObject::connect(&engine, &SmsEngine::viewChanged, &engine, [&fe] { ++fe.stateChanges; });
+    QObject::connect(&engine, &SmsEngine::accountChosen, &engine, [&fe] { ++fe.messageChanges; });
+}

@@ -19,24 +19,18 @@ public:
     explicit SimRig(const QByteArray& service, const QByteArray& user, const QByteArray& password)
         : engine(fe, AllGateways()) {
         started = sim.start(0, 0);
-        engine.DataDir = dir.path();
-        for (const QString& section : engine.endpoints.sectionNames()) {
-            Endpoint e = engine.endpoints.get(section);
+        engine.setDataDir(dir.path());
+        for (const QString& section : engine.endpoints().sectionNames()) {
+            Endpoint e = engine.endpoints().get(section);
             e.address = "127.0.0.1";
             e.port = sim.httpPort();
-            engine.endpoints.set(section, e);
+            engine.endpoints().set(section, e);
         }
-        for (int i = 0; i < engine.catalogue.size(); ++i) {
-            CatalogueEntry& entry = engine.catalogue.entries()[i];
-            if (entry.kind == CatalogueEntry::Kind::Service && entry.serviceName() == service) {
-                entry.visible = true;
-                engine.menuServidorClick(i);
-            }
-        }
-        const int row = engine.accounts.rowOf(QString::fromLatin1(service));
-        engine.accounts.user(row, 1) = user;
-        engine.accounts.password(row, 1) = password;
-        engine.accounts.setSelected(row, 1);
+        engine.selectServiceNamed(service);
+        const int row = engine.accounts().rowOf(QString::fromLatin1(service));
+        engine.accounts().user(row, 1) = user;
+        engine.accounts().password(row, 1) = password;
+        engine.accounts().setSelected(row, 1);
     }
 
     ScriptedFrontend fe;
@@ -49,10 +43,10 @@ public:
     bool send(const QByteArray& message, const QByteArray& recipient = "612345678", int timeoutMs = 20000) {
         fe.message = message;
         fe.recipient = recipient;
-        return run([this] { engine.BotonEnviarClick(); }, timeoutMs);
+        return run([this] { engine.send(FieldsRequest(fe)); }, timeoutMs);
     }
     bool points(int timeoutMs = 20000) {
-        return run([this] { engine.BtnPuntosClick(); }, timeoutMs);
+        return run([this] { engine.send(FieldsRequest(fe, true)); }, timeoutMs);
     }
 
     // The last message box, or an empty one.
@@ -62,6 +56,6 @@ private:
     template <typename Start> bool run(Start start, int timeoutMs) {
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
         start();
-        return !finished.isEmpty() || !engine.view.pararEnabled || finished.wait(timeoutMs);
+        return !finished.isEmpty() || !engine.view().pararEnabled || finished.wait(timeoutMs);
     }
 };

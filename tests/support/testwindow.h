@@ -13,9 +13,8 @@
 
 // The main window for window tests: the engine's boxes and questions are recorded and answered by the test, the
 // configuration window is not opened, the notification area and program starts are under the test's control, and
-// the end of the run happens while the recorders still exist. The browser window opens from
-// TFrmSms::browserPluginDir when a test sets it. The start-up version check is not run: a test that wants it
-// starts TimerActualizar itself.
+// the end of the run happens while the recorders still exist. The browser window opens from Plugins::browserDir
+// when a test sets it. The start-up version check is not run: a test that wants it starts TimerActualizar itself.
 class TestWindow : public TFrmSms {
 public:
     explicit TestWindow(const QString& dir, ConnectionFactory factory = TcpConnectionFactory())
@@ -25,9 +24,13 @@ public:
             started.append({program, arguments});
             return true;
         };
-        // The configuration window is built here, before the first show would build it and start the check.
-        if (accessGranted()) {
-            if (auto* timer = configuracion()->findChild<QTimer*>(QStringLiteral("TimerActualizar")))
+    }
+
+    // The first show starts the version check's timer; a test stops it unless it wants the check.
+    void showEvent(QShowEvent* event) override {
+        TFrmSms::showEvent(event);
+        if (!keepVersionCheck) {
+            if (auto* timer = findChild<QTimer*>(QStringLiteral("TimerActualizar")))
                 timer->stop();
         }
     }
@@ -46,6 +49,7 @@ public:
     bool tray = true;                           // the desktop shows notification-area icons
     QList<QPair<QString, QStringList>> started; // programs started
     QList<bool> closes;                         // per close request: whether the window really closed
+    bool keepVersionCheck = false;              // the first show leaves the start-up version check running
 
     QStringList boxTexts() const {
         QStringList texts;

@@ -49,7 +49,7 @@ TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
     for (const auto& p : pictures)
         p.action->setIcon(QIcon(QStringLiteral(":/icons/agenda_%1.svg").arg(QLatin1String(p.icon))));
 
-    m_model = new AgendaModel(m_engine.profile.agenda, this);
+    m_model = new AgendaModel(m_engine.profile().agenda, this);
     ui->LstAg->setModel(m_model);
     ui->LstAg->verticalHeader()->hide();
     ui->LstAg->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -111,7 +111,7 @@ void TFrmAgenda::done(int result) {
 }
 
 void TFrmAgenda::FormClose() {
-    m_engine.contacts = Agenda::ContactsOf(m_engine.profile.agenda);
+    m_engine.profile().contacts = Agenda::ContactsOf(m_engine.profile().agenda);
 }
 
 bool TFrmAgenda::eventFilter(QObject* watched, QEvent* event) {
@@ -134,7 +134,7 @@ void TFrmAgenda::LstAgClick() {
         ui->TextInfo->clear();
         return;
     }
-    const AgendaRow& r = m_engine.profile.agenda.at(row);
+    const AgendaRow& r = m_engine.profile().agenda.at(row);
     ui->TextNombreAg->setText(Cp1252::toUnicode(r.Name));
     ui->TextTelefAg->setText(Cp1252::toUnicode(r.number()));
     ui->TextInfo->setText(Cp1252::toUnicode(r.info()));
@@ -147,7 +147,7 @@ void TFrmAgenda::LstAgDblClick() {
         return;
     // The main window writes the number and completes it from the contact list as it stood when this window
     // opened; the list is rebuilt only as the window closes.
-    Q_EMIT numberChosen(m_engine.profile.agenda.at(row).number());
+    Q_EMIT numberChosen(m_engine.profile().agenda.at(row).number());
     accept();
 }
 
@@ -208,7 +208,7 @@ void TFrmAgenda::BtnImportarAgClick() {
         return;
     }
     const qsizetype added = imported.rows.size();
-    Agenda::AddAll(m_engine.profile.agenda, std::move(imported.rows));
+    Agenda::AddAll(m_engine.profile().agenda, std::move(imported.rows));
     m_model->reload();
     LstAgClick();
     QString text = added == 1 ? QStringLiteral("Se ha añadido 1 contacto.")
@@ -229,7 +229,7 @@ void TFrmAgenda::BtnExportarAgClick() {
                          QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
         return;
     }
-    if (!ExportContacts(path, m_engine.profile.agenda))
+    if (!ExportContacts(path, m_engine.profile().agenda))
         Dialogs::message(dialogParent(),
                          QStringLiteral("No se puede crear el archivo \"%1\"").arg(QDir::toNativeSeparators(path)),
                          QStringLiteral("Tarvelo"), Dialogs::Icon::Error);

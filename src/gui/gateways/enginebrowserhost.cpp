@@ -2,61 +2,72 @@
 
 #include "base/cp1252.h"
 #include "engine/smsengine.h"
-#include "gateways/quefuede.h"
-#include "gateways/universia.h"
 
-QByteArray EngineBrowserHost::serviceName() const {
-    return m_engine.ServiceName;
+namespace {
+
+BrowserHost::Load hostLoad(const BrowserScript::Load& load) {
+    BrowserHost::Load out;
+    out.kind = load.kind == BrowserScript::Load::Kind::Post  ? BrowserHost::Load::Kind::Post
+               : load.kind == BrowserScript::Load::Kind::Get ? BrowserHost::Load::Kind::Get
+                                                             : BrowserHost::Load::Kind::Nothing;
+    out.path = load.path;
+    out.noCachePragma = load.noCachePragma;
+    return out;
 }
 
-int EngineBrowserHost::step() const {
-    return m_engine.Step;
+} // namespace
+
+BrowserHost::Load EngineBrowserHost::opened() {
+    m_engine.setBrowserStep(1);
+    const BrowserScript* script = m_engine.browserScript();
+    return script ? hostLoad(script->browserOpened(1)) : Load();
 }
 
-void EngineBrowserHost::setStep(int step) {
-    m_engine.Step = step;
+BrowserHost::Load EngineBrowserHost::titleChanged(bool onFirstPage) {
+    const BrowserScript* script = m_engine.browserScript();
+    if (!script)
+        return {};
+    int step = m_engine.browserStep();
+    const Load load = hostLoad(script->titleChanged(step, onFirstPage));
+    m_engine.setBrowserStep(step);
+    return load;
+}
+
+bool EngineBrowserHost::sentByAddress(const QUrl& address) const {
+    const BrowserScript* script = m_engine.browserScript();
+    return script && script->sentByAddress(address.toString(QUrl::FullyEncoded).toLatin1());
+}
+
+QString EngineBrowserHost::sentMarker() const {
+    const BrowserScript* script = m_engine.browserScript();
+    return script ? Cp1252::toUnicode(script->sentMarker()) : QString();
 }
 
 QByteArray EngineBrowserHost::loginBody() const {
-    // Each service logs in with its own account, whatever other accounts exist.
-    const QByteArray service = m_engine.ServiceName;
-    const QString row = Cp1252::toUnicode(service);
-    const QByteArray user = m_engine.accounts.selectedUser(row);
-    const QByteArray password = m_engine.accounts.selectedPassword(row);
-    if (service == "Universia")
-        return UniversiaGateway::LoginBody(user, password);
-    if (service == "Quefuede") {
-        const SmsObject* record = m_engine.recordOf(service);
-        return record ? QuefuedeGateway::LoginBody(*record, user, password) : QByteArray();
-    }
-    return {};
+    return m_engine.browserLoginBody();
 }
 
 QUrl EngineBrowserHost::pageUrl(const QByteArray& path) const {
-    const QByteArray service = m_engine.ServiceName;
-    QByteArray address;
-    if (service == "Universia")
-        address = UniversiaGateway::SmsPage(m_engine.endpoints, path);
-    else if (service == "Quefuede")
-        address = QuefuedeGateway::SitePage(m_engine.endpoints, path);
-    return QUrl(QString::fromLatin1(address));
+    const BrowserScript* script = m_engine.browserScript();
+    if (!script)
+        return {};
+    return QUrl(QString::fromLatin1(BrowserRoot(m_engine.endpoints(), script->browserSite()) + path));
 }
 
 QString EngineBrowserHost::recipientText() const {
-    return Cp1252::toUnicode(m_engine.frontend().recipientText());
+    return Cp1252::toUnicode(m_engine.lastRequest().recipient);
 }
 
 QString EngineBrowserHost::messageText() const {
-    QString text = Cp1252::toUnicode(m_engine.frontend().messageText());
+    QString text = Cp1252::toUnicode(m_engine.lastRequest().message);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
 void EngineBrowserHost::openJavaPage() {
-    m_engine.frontend().openUrl(m_engine.endpoints.web(QStringLiteral("Java")));
+    m_engine.frontend().openUrl(m_engine.endpoints().web(QStringLiteral("Java")));
 }
 
 void EngineBrowserHost::reportSent() {
-    // The send was stopped when the window opened: only the counters, the sound and the log change.
-    m_engine.Enviado(true, true, {});
+    m_engine.reportBrowserSent();
 }

@@ -4,15 +4,16 @@
 
 class SmsEngine;
 
-// The browser window's view of the engine: the send state, the accounts, the Quefuede record's login pieces, the
-// endpoints and the outcome report; the number and the message through the engine's frontend.
+// The browser window's view of the engine: the service's browser script, its login and pages, the number and the
+// message of the send that opened the window, and the outcome report.
 class EngineBrowserHost : public BrowserHost {
 public:
     explicit EngineBrowserHost(SmsEngine& engine) : m_engine(engine) {}
 
-    QByteArray serviceName() const override;
-    int step() const override;
-    void setStep(int step) override;
+    Load opened() override;
+    Load titleChanged(bool onFirstPage) override;
+    bool sentByAddress(const QUrl& address) const override;
+    QString sentMarker() const override;
     QByteArray loginBody() const override;
     QUrl pageUrl(const QByteArray& path) const override;
     QString recipientText() const override;

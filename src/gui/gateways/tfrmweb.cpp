@@ -20,11 +20,6 @@
 
 namespace {
 
-// Universia's pages by step: end any earlier login, log in, open the SMS page.
-const char* const kUniversiaPages[] = {"/servicios/sms/cierraSesion.jsp", "/includes/blocks/login.jsp",
-                                       "/servicios/sms/index.jsp"};
-const QByteArray kCierraSesion = kUniversiaPages[0];
-
 const QUrl kBlank(QStringLiteral("about:blank"));
 
 } // namespace
@@ -129,14 +124,11 @@ void TfrmWeb::FormShow() {
     const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
     resize(area.width() * 75 / 100, area.height() * 70 / 100);
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    m_host.setStep(1);
     m_open = true;
     ++m_showing;
-    const QByteArray service = m_host.serviceName();
-    if (service == "Quefuede")
-        EnviaQueFuede();
-    else if (service == "Universia")
-        EnviaUniversia();
+    const BrowserHost::Load first = m_host.opened();
+    m_firstPage = first.path;
+    load(first);
 }
 
 void TfrmWeb::resizeEvent(QResizeEvent* event) {
@@ -152,29 +144,25 @@ void TfrmWeb::FormResize() {
     ui->BtnJava->setGeometry(2 * third, 0, third, height);
 }
 
-void TfrmWeb::post(const QByteArray& path, bool noCachePragma) {
-    QWebEngineHttpRequest request(m_host.pageUrl(path), QWebEngineHttpRequest::Post);
-    request.setPostData(m_host.loginBody());
-    request.setHeader("Content-Type", "application/x-www-form-urlencoded");
-    if (noCachePragma)
-        request.setHeader("pragma", "nocache");
-    m_postedUrl = request.url();
-    m_postPending = true;
-    m_web->load(request);
-}
-
-void TfrmWeb::EnviaUniversia() {
-    const int step = m_host.step();
-    if (step >= 1 && step <= 3)
-        post(kUniversiaPages[step - 1], step == 3);
-}
-
-void TfrmWeb::EnviaQueFuede() {
-    const int step = m_host.step();
-    if (step == 1)
-        post("/registro.asp", false);
-    else if (step == 2)
-        m_web->load(m_host.pageUrl("/sms.asp"));
+void TfrmWeb::load(const BrowserHost::Load& page) {
+    switch (page.kind) {
+    case BrowserHost::Load::Kind::Post: {
+        QWebEngineHttpRequest request(m_host.pageUrl(page.path), QWebEngineHttpRequest::Post);
+        request.setPostData(m_host.loginBody());
+        request.setHeader("Content-Type", "application/x-www-form-urlencoded");
+        if (page.noCachePragma)
+            request.setHeader("pragma", "nocache");
+        m_postedUrl = request.url();
+        m_postPending = true;
+        m_web->load(request);
+        break;
+    }
+    case BrowserHost::Load::Kind::Get:
+        m_web->load(m_host.pageUrl(page.path));
+        break;
+    case BrowserHost::Load::Kind::Nothing:
+        break;
+    }
 }
 
 bool TfrmWeb::onSitePage() const {
@@ -186,43 +174,35 @@ bool TfrmWeb::onSitePage() const {
 void TfrmWeb::WebTitleChange() {
     if (!m_open || !onSitePage())
         return;
-    const QByteArray service = m_host.serviceName();
-    if (service == "Quefuede") {
-        if (m_host.step() != 1)
-            return;
-        m_web->stop();
-        m_host.setStep(2);
-        EnviaQueFuede();
-    } else if (service == "Universia") {
-        if (m_host.step() == 3)
-            return;
-        // The address, not the title, tells the closed session apart: a titled page could otherwise skip the login.
-        const bool sessionClosed = m_web->url() == m_host.pageUrl(kCierraSesion);
-        m_web->stop();
-        m_host.setStep(sessionClosed ? 2 : 3);
-        EnviaUniversia();
-    }
+    // The address, not the title, tells the first page apart: a titled page could otherwise skip a step.
+    const bool onFirstPage = m_web->url() == m_host.pageUrl(m_firstPage);
+    const BrowserHost::Load next = m_host.titleChanged(onFirstPage);
+    if (next.kind == BrowserHost::Load::Kind::Nothing)
+        return;
+    m_web->stop();
+    load(next);
 }
 
 void TfrmWeb::WebDocumentComplete(const QUrl& address) {
     if (!m_open || address.isEmpty() || address == kBlank)
         return;
-    const QByteArray service = m_host.serviceName();
-    if (service == "Quefuede") {
-        if (address.toString(QUrl::FullyEncoded).contains(QLatin1String("&resultado=ok")))
-            reportSent();
-    } else if (service == "Universia") {
-        // Once per finished document, however often the sign stands in it.
-        const quint64 showing = m_showing;
-        const QPointer<TfrmWeb> self(this);
-        m_web->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
-                                     QWebEngineScript::ApplicationWorld, [self, showing](const QVariant& html) {
-                                         if (!self || !self->m_open || self->m_showing != showing)
-                                             return;
-                                         if (html.toString().contains(QLatin1String("Mensaje Enviado")))
-                                             self->reportSent();
-                                     });
+    if (m_host.sentByAddress(address)) {
+        reportSent();
+        return;
     }
+    const QString marker = m_host.sentMarker();
+    if (marker.isEmpty())
+        return;
+    // Once per finished document, however often the sign stands in it.
+    const quint64 showing = m_showing;
+    const QPointer<TfrmWeb> self(this);
+    m_web->page()->runJavaScript(QStringLiteral("document.body ? document.body.innerHTML : ''"),
+                                 QWebEngineScript::ApplicationWorld, [self, showing, marker](const QVariant& html) {
+                                     if (!self || !self->m_open || self->m_showing != showing)
+                                         return;
+                                     if (html.toString().contains(marker))
+                                         self->reportSent();
+                                 });
 }
 
 void TfrmWeb::reportSent() {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "browserhost.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
 
-class BrowserHost;
 class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -15,9 +16,9 @@ namespace Ui {
 class TfrmWeb;
 }
 
-// "VOZUva": the browser window that sends for Universia and Quefuede. It posts the login, leads the site to its SMS
-// page, leaves the number and the message to the person (with two copy buttons), reports each success it sees and
-// closes the pop-up windows the pages open.
+// "VOZUva": the browser window that sends for the services that cannot be scripted. It posts the login, leads the
+// site to its SMS page as the service's script says, leaves the number and the message to the person (with two copy
+// buttons), reports each success it sees and closes the pop-up windows the pages open.
 class TfrmWeb : public QDialog {
     Q_OBJECT
 public:
@@ -33,8 +34,6 @@ public:
     void FormShow();
     void FormResize();
     void FormClose();
-    void EnviaUniversia();
-    void EnviaQueFuede();
     void WebTitleChange();
     void WebDocumentComplete(const QUrl& address);
     void Timer1Timer();
@@ -51,7 +50,7 @@ protected:
 private:
     void createWeb();
     void releaseWeb();
-    void post(const QByteArray& path, bool noCachePragma);
+    void load(const BrowserHost::Load& page);
     bool onSitePage() const;
     void reportSent();
 
@@ -62,8 +61,9 @@ private:
     QTimer* m_timer1 = nullptr;
     QList<QPointer<QWebEngineView>> m_popups;
     bool m_firstShow = true;
-    bool m_open = false;   // between showing and closing: the pages' events count only then
-    quint64 m_showing = 0; // which showing a late answer of the page belongs to
+    bool m_open = false;    // between showing and closing: the pages' events count only then
+    quint64 m_showing = 0;  // which showing a late answer of the page belongs to
+    QByteArray m_firstPage; // the page of the first step
     QUrl m_postedUrl;
     bool m_postPending = false;
 };

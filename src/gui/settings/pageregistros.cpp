@@ -21,9 +21,9 @@ PageRegistros::PageRegistros(SmsEngine& engine, QWidget* parent)
     // The editor's fields follow every keystroke, so whatever changes the service or the account stores what was
     // typed, whichever way the focus went.
     connect(ui->TxtUsuario, &QLineEdit::textEdited, this,
-            [this](const QString& s) { m_engine.accountEditor.usuario = bytes(s); });
+            [this](const QString& s) { m_engine.accountEditor().usuario = bytes(s); });
     connect(ui->TxtContrasena, &QLineEdit::textEdited, this,
-            [this](const QString& s) { m_engine.accountEditor.contrasena = bytes(s); });
+            [this](const QString& s) { m_engine.accountEditor().contrasena = bytes(s); });
     connect(ui->ComboServer, qOverload<int>(&QComboBox::currentIndexChanged), this, &PageRegistros::ComboServerChange);
     connect(ui->ComboCuenta, qOverload<int>(&QComboBox::currentIndexChanged), this, &PageRegistros::ComboCuentaChange);
 }
@@ -31,18 +31,18 @@ PageRegistros::PageRegistros(SmsEngine& engine, QWidget* parent)
 PageRegistros::~PageRegistros() = default;
 
 void PageRegistros::FormShow() {
-    m_engine.positionAccountEditor();
+    m_engine.editorShown();
     refresh();
 }
 
 void PageRegistros::FormClose() {
     storeFieldsIntoEditor();
-    m_engine.closeAccountEditor();
+    m_engine.editorClosed();
     refresh();
 }
 
 void PageRegistros::refresh() {
-    const AccountEditor& ed = m_engine.accountEditor;
+    const AccountEditor& ed = m_engine.accountEditor();
     {
         const QSignalBlocker block(ui->ComboServer);
         QStringList shown;
@@ -66,15 +66,15 @@ void PageRegistros::refresh() {
 }
 
 void PageRegistros::storeFieldsIntoEditor() {
-    m_engine.accountEditor.usuario = bytes(ui->TxtUsuario->text());
-    m_engine.accountEditor.contrasena = bytes(ui->TxtContrasena->text());
+    m_engine.accountEditor().usuario = bytes(ui->TxtUsuario->text());
+    m_engine.accountEditor().contrasena = bytes(ui->TxtContrasena->text());
 }
 
 void PageRegistros::ComboServerChange(int index) {
     if (index < 0)
         return;
     storeFieldsIntoEditor();
-    m_engine.ComboServerChanged(index);
+    m_engine.editorServiceChosen(index);
     refresh();
 }
 
@@ -82,13 +82,13 @@ void PageRegistros::ComboCuentaChange(int index) {
     if (index < 0)
         return;
     storeFieldsIntoEditor();
-    m_engine.ComboCuentaChanged(index);
+    m_engine.editorAccountChosen(index);
     refresh();
 }
 
 bool PageRegistros::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        AccountEditor& ed = m_engine.accountEditor;
+        AccountEditor& ed = m_engine.accountEditor();
         if (watched == ui->TxtUsuario) {
             ed.usuario = bytes(ui->TxtUsuario->text());
             ed.storeUser();
@@ -100,7 +100,8 @@ bool PageRegistros::eventFilter(QObject* watched, QEvent* event) {
             ed.storeBoth();
         }
     } else if (watched == ui->Label19 && PageFields::isClick(watched, event)) {
-        m_engine.Label19Click();
+        // A service without a registration page opens the browser on an empty page.
+        m_engine.frontend().openUrl(m_engine.registrationUrl());
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
-#include <QTimer>
 
 namespace {
 
@@ -45,9 +44,9 @@ TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
     ui->Tabs->tabBar()->setStyle(tabStyle);
 
     // The tabs in their order; each page carries its caption as its title.
-    Options& o = m_engine.options;
+    Options& o = m_engine.options();
     m_frases = new ::PageFrases(o, ui->Tabs);
-    m_abreviaturas = new ::PageAbreviaturas(m_engine.profile.abbreviationLines, o, ui->Tabs);
+    m_abreviaturas = new ::PageAbreviaturas(m_engine.profile().abbreviationLines, o, ui->Tabs);
     m_registros = new ::PageRegistros(m_engine, ui->Tabs);
     m_colores = new ::PageColores(o, ui->Tabs);
     m_proxy = new ::PageProxy(o, ui->Tabs);
@@ -73,14 +72,6 @@ TFrmConfiguracion::TFrmConfiguracion(SmsEngine& engine, QWidget* parent)
 
     applyColors(o.ColorFondo, o.ColorLetra);
     refreshFromModel();
-
-    // It fires only once the event loop runs, after the settings have been read into the options.
-    TimerActualizar = new QTimer(this);
-    TimerActualizar->setObjectName(QStringLiteral("TimerActualizar"));
-    TimerActualizar->setSingleShot(true);
-    TimerActualizar->setInterval(100);
-    connect(TimerActualizar, &QTimer::timeout, this, &TFrmConfiguracion::TimerActualizarTimer);
-    TimerActualizar->start();
 }
 
 TFrmConfiguracion::~TFrmConfiguracion() = default;
@@ -150,10 +141,4 @@ void TFrmConfiguracion::setAbbreviationLines(const QStringList& lines) {
     for (const QString& line : lines)
         stored << PageFields::bytes(line);
     m_abreviaturas->replaceLines(stored);
-}
-
-void TFrmConfiguracion::TimerActualizarTimer() {
-    TimerActualizar->stop();
-    if (m_engine.options.Autoactualizar)
-        Q_EMIT versionCheckRequested();
 }

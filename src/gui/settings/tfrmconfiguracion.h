@@ -10,7 +10,6 @@ class PageFrases;
 class PageProxy;
 class PageRegistros;
 class PageSonidos;
-class QTimer;
 class SmsEngine;
 namespace Ui {
 class TFrmConfiguracion;
@@ -51,8 +50,6 @@ Q_SIGNALS:
     void colorsChanged(unsigned back, unsigned text);
     void playSound(const QString& path);
     void useProxyChanged(bool on);
-    // The start-up tick found "Autoactualizar" on: the version check of the self-update should start.
-    void versionCheckRequested();
 
 public:
     // Every way of closing ends here: the close box, Escape, accept and reject.
@@ -62,8 +59,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void TimerActualizarTimer();
-
     std::unique_ptr<Ui::TFrmConfiguracion> ui;
     SmsEngine& m_engine;
     ::PageFrases* m_frases = nullptr;
@@ -72,5 +67,4 @@ private:
     ::PageColores* m_colores = nullptr;
     ::PageProxy* m_proxy = nullptr;
     ::PageSonidos* m_sonidos = nullptr;
-    QTimer* TimerActualizar = nullptr;
 };

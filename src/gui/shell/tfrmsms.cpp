@@ -2,14 +2,14 @@
 
 #include "ui_TFrmSms.h"
 
+#include "accountmenu.h"
 #include "appearance.h"
 #include "base/cp1252.h"
 #include "dialogs.h"
 #include "editor/messageeditor.h"
+#include "editor/recipient.h"
 #include "gateways/allgateways.h"
 #include "gui/addressbook/tfrmagenda.h"
-#include "gui/gateways/browserloader.h"
-#include "gui/gateways/browserplugin.h"
 #include "gui/gateways/enginebrowserhost.h"
 #include "gui/gateways/tfrmamena.h"
 #include "gui/gateways/tfrmcodigo.h"
@@ -18,13 +18,12 @@
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/sendlog/tfrmlog.h"
 #include "gui/settings/tfrmconfiguracion.h"
-#include "settings/inifile.h"
-#include "shell/installation.h"
+#include "servicesmenu.h"
 #include "shell/updatehandover.h"
-#include "soundplugin.h"
 #include "tfrmdebug.h"
+#include "trayicon.h"
+#include "updatecontrols.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -34,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPluginLoader>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -87,13 +85,10 @@ Dialogs::Icon dialogIcon(Frontend::Icon icon) {
 } // namespace
 
 std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
-QString TFrmSms::browserPluginDir;
-QString TFrmSms::soundPluginDir;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
-      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine),
-      m_selfUpdate(m_engine, DownloadedExecutablePath(QCoreApplication::applicationFilePath())) {
+      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine) {
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
@@ -105,7 +100,31 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u(normalTitle()));
+    setUpFields();
+    connectActions();
+    m_servicesMenu = new ServicesMenu(m_engine, ui->MenuServidores);
+    m_accountMenu = new AccountMenu(m_engine, this, ui->BotonConfig);
+    connect(&m_engine, &SmsEngine::viewChanged, this, &TFrmSms::syncView);
+    connect(&m_engine, &SmsEngine::accountChosen, this, &TFrmSms::TxtMensajeChange);
 
+    // Client area 415 x 154 below the menu bar.
+    ui->centralwidget->setFixedSize(415, 137);
+    setFixedSize(415, ui->Menus->sizeHint().height() + 137 + 17);
+
+    FormCreate();
+    if (accessGranted()) {
+        // Only the trace window is built with the main window: the others are built the first time they are
+        // used, so that the start shows the main window sooner.
+        m_debug = new TFrmDebug(this);
+        m_tray = new TrayIcon(this, {ui->MenuWeb, ui->MenuForo, ui->Nosabesusarme});
+        connect(m_tray, &TrayIcon::openRequested, this, &TFrmSms::PopupAbrirClick);
+        connect(m_tray, &TrayIcon::quitRequested, this, &TFrmSms::MenuSalirClick);
+        LeerConfig();
+    }
+    syncView();
+}
+
+void TFrmSms::setUpFields() {
     // Liberation and DejaVu stand in for the Windows faces at the same pixel sizes.
     ui->PanServer->setFont(pixelFont(QStringLiteral("Liberation Sans"), 12, true));
     ui->PanTelef->setFont(pixelFont(QStringLiteral("Liberation Serif"), 12, true));
@@ -130,13 +149,22 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->ToolButton3->setIcon(QIcon(QStringLiteral(":/icons/borrar.svg")));
     ui->BotonConfig->setIcon(QIcon(QStringLiteral(":/icons/configurar.svg")));
 
-    // Send controls.
-    connect(ui->BotonEnviar, &QPushButton::clicked, this, [this] { m_engine.BotonEnviarClick(); });
-    connect(ui->BotonParar, &QPushButton::clicked, this, [this] { m_engine.BotonPararClick(); });
-    connect(ui->BtnPuntos, &QPushButton::clicked, this, [this] { m_engine.BtnPuntosClick(); });
-    connect(ui->MenuPuntos, &QAction::triggered, this, [this] { m_engine.BtnPuntosClick(); });
-    connect(ui->MenuEnvio, &QAction::triggered, this, [this] { m_engine.MenuEnvioClick(); });
-    connect(ui->MenuParo, &QAction::triggered, this, [this] { m_engine.MenuParoClick(); });
+    auto* popupBorrar = new QMenu(this);
+    popupBorrar->setObjectName(QStringLiteral("PopupBorrar"));
+    popupBorrar->addAction(ui->PoPupBorrarMensaje);
+    popupBorrar->addAction(ui->MenuBorrarTelef);
+    popupBorrar->setDefaultAction(ui->PoPupBorrarMensaje);
+    ui->ToolButton3->setMenu(popupBorrar);
+    ui->ToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TFrmSms::connectActions() {
+    connect(ui->BotonEnviar, &QPushButton::clicked, this, &TFrmSms::BotonEnviarClick);
+    connect(ui->BotonParar, &QPushButton::clicked, this, &TFrmSms::BotonPararClick);
+    connect(ui->BtnPuntos, &QPushButton::clicked, this, &TFrmSms::BtnPuntosClick);
+    connect(ui->MenuPuntos, &QAction::triggered, this, &TFrmSms::BtnPuntosClick);
+    connect(ui->MenuEnvio, &QAction::triggered, this, &TFrmSms::MenuEnvioClick);
+    connect(ui->MenuParo, &QAction::triggered, this, &TFrmSms::BotonPararClick);
     connect(ui->MenuBorro, &QAction::triggered, this, &TFrmSms::MenuBorroClick);
     connect(ui->PoPupBorrarMensaje, &QAction::triggered, this, &TFrmSms::MenuBorroClick);
     connect(ui->MenuBorrarTelef, &QAction::triggered, this, &TFrmSms::MenuBorrarTelefClick);
@@ -152,26 +180,24 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->MenuArchivo->insertAction(ui->MenuSaveLog, ui->MenuLog); // "Ver historial de envíos" above its option
     connect(ui->MenuLog, &QAction::triggered, this, &TFrmSms::MenuLogClick);
     connect(ui->MenuCreditos, &QAction::triggered, this, &TFrmSms::MenuCreditosClick);
-    connect(ui->MenuActualizar, &QAction::triggered, this, [this] { m_selfUpdate.MenuActualizarClick(); });
     // A written update ends the run; the end of the run hands over to it.
-    m_selfUpdate.terminate = [this] {
+    m_update = new UpdateControls(m_engine, this, ui->MenuActualizar, [this] {
         m_quitting = true;
         close();
-    };
-    m_selfUpdate.installedByPackage = InstalledByPackage(QCoreApplication::applicationDirPath());
+    });
     connect(ui->CargarSkin1, &QAction::triggered, this, &TFrmSms::CargarSkin1Click);
     connect(ui->CargarSkinpordefecto1, &QAction::triggered, this, [this] {
-        m_engine.options.Skin.clear();
+        m_engine.options().Skin.clear();
         Appearance::applySkin(QString());
     });
     connect(ui->ConseguirSkins1, &QAction::triggered, this,
-            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Skins"))); });
+            [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Skins"))); });
     connect(ui->MenuWeb, &QAction::triggered, this,
-            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Programa"))); });
+            [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Programa"))); });
     connect(ui->MenuForo, &QAction::triggered, this,
-            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Foro"))); });
+            [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Foro"))); });
     connect(ui->Nosabesusarme, &QAction::triggered, this,
-            [this] { AbrirWeb(m_engine.endpoints.web(QStringLiteral("Novatos"))); });
+            [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Novatos"))); });
     connect(ui->TxtMensaje, &QPlainTextEdit::textChanged, this, &TFrmSms::TxtMensajeChange);
     connect(ui->TxtMensaje, &MessageEdit::keyDown, this, &TFrmSms::TxtMensajeKeyDown);
     connect(ui->BotonAbreviar, &QPushButton::clicked, this, &TFrmSms::BotonAbreviarClick);
@@ -179,9 +205,12 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     connect(ui->txtTelef, &QComboBox::textActivated, this, [this] { TxtTelefChange(); });
     connect(ui->txtTelef->lineEdit(), &QLineEdit::textEdited, this, [this] { TxtTelefChange(); });
     connect(ui->txtTelef, &RecipientCombo::aboutToDropDown, this, &TFrmSms::txtTelefDropDown);
+    connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
+    connect(ui->MenuCargarAgenda, &QAction::triggered, this, [this] { agenda()->BtnAbrirAgClick(); });
+    connect(ui->MenuGuardarAgenda, &QAction::triggered, this, [this] { agenda()->BtnGuardarAgClick(); });
 
     // Options shown as menu check items.
-    Options& o = m_engine.options;
+    Options& o = m_engine.options();
     auto bindCheck = [this](QAction* a, bool& flag) {
         a->setChecked(flag);
         connect(a, &QAction::toggled, this, [&flag](bool on) { flag = on; });
@@ -193,34 +222,12 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     bindCheck(ui->MenuSaveLog, o.SaveLog);
     bindCheck(ui->MenuIcono, o.Tray);
     bindCheck(ui->MenuOnTop, o.SiempreVisible);
-
-    m_popupBorrar = new QMenu(this);
-    m_popupBorrar->setObjectName(QStringLiteral("PopupBorrar"));
-    m_popupBorrar->addAction(ui->PoPupBorrarMensaje);
-    m_popupBorrar->addAction(ui->MenuBorrarTelef);
-    m_popupBorrar->setDefaultAction(ui->PoPupBorrarMensaje);
-    ui->ToolButton3->setMenu(m_popupBorrar);
-    ui->ToolButton3->setPopupMode(QToolButton::MenuButtonPopup);
-
-    buildServersMenu();
-    buildAccountMenus();
-
-    // Client area 415 x 154 below the menu bar.
-    ui->centralwidget->setFixedSize(415, 137);
-    setFixedSize(415, ui->Menus->sizeHint().height() + 137 + 17);
-
-    FormCreate();
-    if (accessGranted()) {
-        createWindows();
-        LeerConfig();
-    }
-    syncView();
 }
 
 void TFrmSms::FormCreate() {
     // Stage 1 of the settings and the start-up password check.
     const bool askPassword = m_session.begin();
-    m_engine.options.Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_session.skin())));
+    m_engine.options().Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_session.skin())));
     if (askPassword) {
         TfrmPass prompt(m_dataDir, protection());
         if (passwordPrompt)
@@ -228,32 +235,22 @@ void TFrmSms::FormCreate() {
         else
             prompt.exec();
     }
-    if (accessGranted())
-        m_engine.Step = 1;
 }
 
-void TFrmSms::createWindows() {
-    // Only the trace window is built with the main window: the others are built the first time they are used, so
-    // that the start shows the main window sooner. The configuration window follows right after the first show,
-    // as it checks for a new version at start.
-    connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
-    connect(ui->MenuCargarAgenda, &QAction::triggered, this, [this] { agenda()->BtnAbrirAgClick(); });
-    connect(ui->MenuGuardarAgenda, &QAction::triggered, this, [this] { agenda()->BtnGuardarAgClick(); });
-    m_debug = new TFrmDebug(this);
-    buildTray();
+SelfUpdate& TFrmSms::selfUpdate() {
+    return m_update->update();
 }
 
 // A window built after the colours were chosen takes them at once.
-template <class Window>
-static Window* painted(Window* window, const std::optional<std::pair<unsigned, unsigned>>& colors) {
-    if (colors)
-        window->applyColors(colors->first, colors->second);
+template <class Window> Window* TFrmSms::painted(Window* window) const {
+    if (m_colors)
+        window->applyColors(m_colors->first, m_colors->second);
     return window;
 }
 
 TFrmHistorial* TFrmSms::historial() {
     if (!m_historial) {
-        m_historial = painted(new TFrmHistorial(this), m_colors);
+        m_historial = painted(new TFrmHistorial(this));
         connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
     }
     return m_historial;
@@ -262,15 +259,15 @@ TFrmHistorial* TFrmSms::historial() {
 TfrmAdminPass* TFrmSms::adminPass() {
     if (!m_adminPass) {
         m_adminPass = new TfrmAdminPass(protection(), this);
-        m_adminPass->setAgendaChoice(&m_engine.profile.encryptAgenda);
-        m_adminPass->bindEncryptLog(m_engine.profile.encryptLog);
+        m_adminPass->setAgendaChoice(&m_engine.profile().encryptAgenda);
+        m_adminPass->bindEncryptLog(m_engine.profile().encryptLog);
     }
     return m_adminPass;
 }
 
 TFrmAgenda* TFrmSms::agenda() {
     if (!m_agenda) {
-        m_agenda = painted(new TFrmAgenda(m_engine, m_session, this), m_colors);
+        m_agenda = painted(new TFrmAgenda(m_engine, m_session, this));
         connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
     }
     return m_agenda;
@@ -278,7 +275,7 @@ TFrmAgenda* TFrmSms::agenda() {
 
 TFrmLog* TFrmSms::logWindow() {
     if (!m_log) {
-        m_log = painted(new TFrmLog(m_engine.sendLog, m_engine.contacts, m_engine.options, this), m_colors);
+        m_log = painted(new TFrmLog(m_engine.profile().sendLog, m_engine.profile().contacts, m_engine.options(), this));
         connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
             setMessageText(message);
             ui->txtTelef->setEditText(u(recipient));
@@ -294,7 +291,7 @@ TFrmLog* TFrmSms::logWindow() {
 
 TFrmConfiguracion* TFrmSms::configuracion() {
     if (!m_config) {
-        m_config = painted(new TFrmConfiguracion(m_engine, this), m_colors);
+        m_config = painted(new TFrmConfiguracion(m_engine, this));
         connect(m_config, &TFrmConfiguracion::closed, this, [this] {
             rebuildAbbreviationTable();
             syncView();
@@ -303,9 +300,8 @@ TFrmConfiguracion* TFrmSms::configuracion() {
         connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
         connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this] {
             const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
-            ui->MenuProxy->setChecked(m_engine.options.UsarProxy);
+            ui->MenuProxy->setChecked(m_engine.options().UsarProxy);
         });
-        connect(m_config, &TFrmConfiguracion::versionCheckRequested, this, [this] { m_selfUpdate.checkAtStart(); });
     }
     return m_config;
 }
@@ -322,41 +318,18 @@ TFrmCodigo* TFrmSms::codigo() {
     return m_codigo;
 }
 
-void TFrmSms::buildTray() {
-    m_tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/tray0.svg")), this);
-    m_tray->setObjectName(QStringLiteral("TrayIcon"));
-    m_tray->setToolTip(QStringLiteral("Tarvelo"));
-    m_popupTray = new QMenu(this);
-    m_popupTray->setObjectName(QStringLiteral("PopupTray"));
-    QAction* open = m_popupTray->addAction(QStringLiteral("Tarvelo"), this, &TFrmSms::PopupAbrirClick);
-    open->setObjectName(QStringLiteral("PopupAbrir"));
-    m_popupTray->setDefaultAction(open);
-    m_popupTray->addAction(QStringLiteral("Página del Programa"), ui->MenuWeb, &QAction::trigger);
-    m_popupTray->addAction(QStringLiteral("Foro del Programa"), ui->MenuForo, &QAction::trigger);
-    m_popupTray->addAction(QStringLiteral("Web para novatos"), ui->Nosabesusarme, &QAction::trigger);
-    m_popupTray->addSeparator();
-    m_popupTray->addAction(QStringLiteral("Salir"), this, &TFrmSms::MenuSalirClick);
-    m_tray->setContextMenu(m_popupTray);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) // a single click does nothing; the menu opens on the other button
-            PopupAbrirClick();
-    });
-    m_trayTimer = new QTimer(this);
-    m_trayTimer->setInterval(250);
-    connect(m_trayTimer, &QTimer::timeout, this, [this] {
-        m_trayFrame = (m_trayFrame + 1) % 4;
-        m_tray->setIcon(QIcon(QStringLiteral(":/icons/tray%1.svg").arg(m_trayFrame)));
-    });
-}
-
 bool TFrmSms::trayShown() const {
     // Without a notification area a hidden window could never come back, so it then closes for real.
-    return m_tray && m_tray->isVisible() && trayAvailable();
+    return m_tray && m_tray->icon()->isVisible() && trayAvailable();
+}
+
+QSystemTrayIcon* TFrmSms::trayIcon() const {
+    return m_tray ? m_tray->icon() : nullptr;
 }
 
 void TFrmSms::MenuIconoClick() {
     if (m_tray)
-        m_tray->setVisible(ui->MenuIcono->isChecked());
+        m_tray->setShown(ui->MenuIcono->isChecked());
 }
 
 void TFrmSms::PopupAbrirClick() {
@@ -370,8 +343,8 @@ void TFrmSms::PopupAbrirClick() {
 }
 
 void TFrmSms::MenuSalirClick() {
-    m_engine.BotonPararClick();
-    m_selfUpdate.UpdateMode = false;
+    m_engine.stop();
+    m_update->drop();
     m_quitting = true;
     close();
 }
@@ -381,7 +354,7 @@ void TFrmSms::MenuOnTopClick() {
     setWindowFlag(Qt::WindowStaysOnTopHint, ui->MenuOnTop->isChecked());
     if (visible)
         show();
-    CambiarColorFondo(m_engine.options.ColorFondo, m_engine.options.ColorLetra);
+    CambiarColorFondo(m_engine.options().ColorFondo, m_engine.options().ColorLetra);
 }
 
 void TFrmSms::MenuHistorialClick() {
@@ -437,7 +410,7 @@ void TFrmSms::CargarSkin1Click() {
         return;
     const QString full = QFileInfo(path).absoluteFilePath();
     if (Appearance::applySkin(full) == full)
-        m_engine.options.Skin = b(full);
+        m_engine.options().Skin = b(full);
 }
 
 void TFrmSms::LeerConfig() {
@@ -452,7 +425,7 @@ void TFrmSms::LeerConfig() {
 }
 
 void TFrmSms::applyOptions() {
-    const Options& o = m_engine.options;
+    const Options& o = m_engine.options();
     ui->MenuAbreviar->setChecked(o.Abreviar);
     ui->MenuAutocompletar->setChecked(o.Autocompletar);
     ui->MenuAutoActualizar->setChecked(o.Autoactualizar);
@@ -462,13 +435,7 @@ void TFrmSms::applyOptions() {
     MenuIconoClick();
     ui->MenuOnTop->setChecked(o.SiempreVisible);
     MenuOnTopClick();
-    for (int i = 0; i < m_serverActions.size(); ++i) {
-        const CatalogueEntry& e = m_engine.catalogue.at(i);
-        if (e.kind == CatalogueEntry::Kind::Option) {
-            if (const bool* flag = m_engine.options.serviceOption(e.name))
-                m_serverActions[i]->setChecked(*flag);
-        }
-    }
+    m_servicesMenu->sync();
     CambiarColorFondo(o.ColorFondo, o.ColorLetra);
     if (m_config)
         m_config->refreshFromModel();
@@ -479,11 +446,9 @@ void TFrmSms::showEvent(QShowEvent* event) {
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    move(m_engine.options.Left, m_engine.options.Top);
-    if (m_config)
-        m_config->FormShow();
-    else if (accessGranted())
-        QTimer::singleShot(0, this, [this] { configuracion()->FormShow(); });
+    move(m_engine.options().Left, m_engine.options().Top);
+    if (accessGranted())
+        m_update->firstShown();
     DeleteLeftOverDownload(QCoreApplication::applicationFilePath());
     // Start-up timing: the benchmark waits for this line.
     const QByteArray marker = qgetenv("TARVELO_STARTUP_MARKER");
@@ -496,15 +461,15 @@ void TFrmSms::showEvent(QShowEvent* event) {
 }
 
 void TFrmSms::closeEvent(QCloseEvent* event) {
-    m_engine.options.Left = x();
-    m_engine.options.Top = y();
+    m_engine.options().Left = x();
+    m_engine.options().Top = y();
     if (!m_quitting && trayShown()) {
         event->ignore();
         hide();
         return;
     }
     if (!m_quitting)
-        m_selfUpdate.UpdateMode = false;
+        m_update->drop();
     QMainWindow::closeEvent(event);
     QCoreApplication::quit();
 }
@@ -516,19 +481,15 @@ void TFrmSms::FormDestroy() {
     if (!accessGranted())
         return;
     SaveAll();
-    // A completed, verified update download ends the run with UpdateMode still set: hand over to the new program.
-    if (m_selfUpdate.handOverPending()) {
-        const HandOverPlan plan = StartDownloaded(QCoreApplication::applicationFilePath());
-        startProgram(plan.program, plan.arguments);
-    }
+    m_update->handOver(startProgram);
 }
 
 void TFrmSms::SaveAll() {
     if (!accessGranted())
         return;
     if (isVisible()) {
-        m_engine.options.Left = x();
-        m_engine.options.Top = y();
+        m_engine.options().Left = x();
+        m_engine.options().Top = y();
     }
     const QStringList failed = m_session.save();
     // Nothing of the run may be lost silently: say which file could not be written, and where.
@@ -542,57 +503,8 @@ void TFrmSms::SaveAll() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
-    delete m_log;     // its list reads the engine's rows, which end before the child windows do
-    delete m_browser; // before the engine it works for
-}
-
-void TFrmSms::buildServersMenu() {
-    for (int i = 0; i < m_engine.catalogue.size(); ++i) {
-        const CatalogueEntry& e = m_engine.catalogue.at(i);
-        QAction* a = nullptr;
-        if (e.kind == CatalogueEntry::Kind::Separator) {
-            a = ui->MenuServidores->addSeparator();
-        } else {
-            a = ui->MenuServidores->addAction(u(e.caption));
-            a->setEnabled(e.enabled);
-            if (e.kind == CatalogueEntry::Kind::Service) {
-                a->setCheckable(true);
-                connect(a, &QAction::triggered, this, [this, i] { m_engine.menuServidorClick(i); });
-            } else if (e.kind == CatalogueEntry::Kind::Option) {
-                a->setCheckable(true);
-                if (bool* flag = m_engine.options.serviceOption(e.name))
-                    connect(a, &QAction::toggled, this, [flag](bool on) { *flag = on; });
-            }
-        }
-        a->setObjectName(QString::fromLatin1(e.name));
-        m_serverActions << a;
-    }
-}
-
-void TFrmSms::buildAccountMenus() {
-    m_popupCuentas = new QMenu(this);
-    m_popupCuentas->setObjectName(QStringLiteral("PopupCuentas"));
-    auto* group = new QActionGroup(this);
-    auto* dd1 = new QMenu(QStringLiteral("Registros"), this); // the hidden group that keeps Alt+1..Alt+0 alive
-    dd1->setObjectName(QStringLiteral("dd1"));
-    for (int i = 0; i < 10; ++i) {
-        const QKeySequence keys(Qt::ALT | Qt::Key(Qt::Key_0 + (i + 1) % 10));
-        QAction* entry = m_popupCuentas->addAction(QStringLiteral("Registro%1").arg(i + 1));
-        entry->setObjectName(QStringLiteral("Ctrl%1").arg(i + 1));
-        entry->setCheckable(true);
-        entry->setShortcut(keys);
-        entry->setShortcutContext(Qt::WidgetShortcut); // the window-wide shortcut is the hidden entry's
-        group->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, i] { m_engine.PinchaMenuCuentas(i, true); });
-        m_cuentaActions << entry;
-
-        QAction* hidden = dd1->addAction(QStringLiteral("Registro%1").arg(i + 1));
-        hidden->setObjectName(QStringLiteral("Registro%1").arg((i + 1) * 10 + 1));
-        hidden->setShortcut(keys);
-        connect(hidden, &QAction::triggered, this, [this, i] { m_engine.PinchaMenuCuentas(i, true); });
-        addAction(hidden);
-        m_registroActions << hidden;
-    }
+    delete m_log;                             // its list reads the engine's rows, which end before the children
+    delete m_plugins.existingBrowserWindow(); // before the engine it works for
 }
 
 // ---- Frontend ---------------------------------------------------------------------------------------------------
@@ -605,19 +517,43 @@ QByteArray TFrmSms::recipientText() const {
     return b(ui->txtTelef->currentText());
 }
 
-QByteArray TFrmSms::windowCaption() const {
-    return b(windowTitle());
+SendRequest TFrmSms::request(bool pointsOnly) const {
+    SendRequest r;
+    r.recipient = recipientText();
+    r.message = messageText();
+    r.pointsOnly = pointsOnly;
+    return r;
 }
 
-void TFrmSms::stateChanged() {
-    syncView();
+void TFrmSms::BotonEnviarClick() {
+    m_engine.send(request(false));
+}
+
+void TFrmSms::BotonPararClick() {
+    m_engine.stop();
+}
+
+void TFrmSms::BtnPuntosClick() {
+    if (m_engine.view().enviarEnabled && m_engine.view().puntosEnabled)
+        m_engine.send(request(true));
+}
+
+void TFrmSms::MenuEnvioClick() {
+    if (m_engine.view().enviarEnabled)
+        BotonEnviarClick();
+}
+
+void TFrmSms::PanServerClick() {
+    const QByteArray url = m_engine.serviceUrl();
+    if (!url.isEmpty())
+        openUrl(url);
 }
 
 void TFrmSms::syncView() {
     if (m_syncing)
         return;
     m_syncing = true;
-    const SmsEngine::View& v = m_engine.view;
+    const EngineView& v = m_engine.view();
     ui->BotonEnviar->setEnabled(v.enviarEnabled);
     ui->BotonParar->setEnabled(v.pararEnabled);
     ui->TxtMensaje->setEnabled(v.mensajeEnabled);
@@ -635,22 +571,8 @@ void TFrmSms::syncView() {
         TxtMensajeChange();
         m_syncing = true;
     }
-    for (int i = 0; i < m_serverActions.size(); ++i) {
-        const CatalogueEntry& e = m_engine.catalogue.at(i);
-        QAction* a = m_serverActions[i];
-        a->setVisible(e.visible);
-        if (e.kind == CatalogueEntry::Kind::Service) {
-            a->setText(u(e.caption));
-            a->setChecked(e.checked);
-        }
-    }
-    const AccountEditor& ed = m_engine.accountEditor;
-    for (int i = 0; i < 10; ++i) {
-        m_cuentaActions[i]->setText(u(ed.popupCaptions[i]));
-        m_cuentaActions[i]->setChecked(i == ed.popupChecked);
-    }
-    ui->BotonConfig->setMenu(ed.configDropDown ? m_popupCuentas : nullptr);
-    ui->BotonConfig->setPopupMode(ed.configDropDown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    m_servicesMenu->sync();
+    m_accountMenu->sync();
     syncHistory();
     if (m_config && m_config->isVisible())
         m_config->refreshFromModel();
@@ -659,7 +581,7 @@ void TFrmSms::syncView() {
 
 void TFrmSms::syncHistory() {
     QStringList items;
-    for (const QByteArray& h : m_engine.RecipientHistory)
+    for (const QByteArray& h : m_engine.profile().recipientHistory)
         items << u(h);
     QStringList shown;
     for (int i = 0; i < ui->txtTelef->count(); ++i)
@@ -720,20 +642,16 @@ Frontend::ScheduleAnswer TFrmSms::askSchedule(QDate& date, QByteArray& hour, QBy
 
 void TFrmSms::showBrowser(const QByteArray&) {
     // The web engine is loaded the first time a browser-driven send needs it, never at start-up.
-    if (!m_browser) {
-        QString error;
-        const QString folder =
-            browserPluginDir.isEmpty() ? PluginFolder(QCoreApplication::applicationDirPath()) : browserPluginDir;
-        BrowserPlugin* plugin = BrowserLoader::load(folder, &error);
-        if (!plugin) {
-            messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: %1.").arg(error)), "Tarvelo",
-                       Icon::Error);
-            return;
-        }
+    if (!m_browserHost)
         m_browserHost = std::make_unique<EngineBrowserHost>(m_engine);
-        m_browser = plugin->createBrowserWindow(*m_browserHost, this);
+    QString error;
+    QDialog* browser = m_plugins.browserWindow(*m_browserHost, &error);
+    if (!browser) {
+        messageBox(b(QStringLiteral("No se puede abrir el navegador de Tarvelo: %1.").arg(error)), "Tarvelo",
+                   Icon::Error);
+        return;
     }
-    m_browser->exec();
+    browser->exec();
 }
 
 void TFrmSms::openConfiguration(int page) {
@@ -741,15 +659,8 @@ void TFrmSms::openConfiguration(int page) {
 }
 
 void TFrmSms::setTrayAnimation(bool running) {
-    if (!m_trayTimer)
-        return;
-    if (running) {
-        m_trayTimer->start();
-        return;
-    }
-    m_trayTimer->stop();
-    m_trayFrame = 0;
-    m_tray->setIcon(QIcon(QStringLiteral(":/icons/tray0.svg")));
+    if (m_tray)
+        m_tray->setAnimated(running);
 }
 
 void TFrmSms::bringToFront() {
@@ -759,19 +670,7 @@ void TFrmSms::bringToFront() {
 }
 
 void TFrmSms::playSound(const QString& path) {
-    if (path.isEmpty())
-        return;
-    // The multimedia libraries are loaded with the first sound; without them the program stays silent, as it does
-    // for a file that cannot be played.
-    if (!m_sound && !m_soundTried) {
-        m_soundTried = true;
-        const QString folder =
-            soundPluginDir.isEmpty() ? PluginFolder(QCoreApplication::applicationDirPath()) : soundPluginDir;
-        auto* loader = new QPluginLoader(QDir(folder).absoluteFilePath(QStringLiteral(TARVELO_SOUND_PLUGIN)), this);
-        m_sound = qobject_cast<SoundPlugin*>(loader->instance());
-    }
-    if (m_sound)
-        m_sound->play(path);
+    m_plugins.playSound(path);
 }
 
 bool TFrmSms::openUrl(const QByteArray& url) {
@@ -799,15 +698,15 @@ void TFrmSms::TxtMensajeChange() {
     if (m_inMessageChange)
         return;
     m_inMessageChange = true;
-    if (m_engine.options.Abreviar) {
+    if (m_engine.options().Abreviar) {
         const EditResult r = Abbreviate(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(), m_abbreviations,
-                                        m_engine.options.CaseSensitive);
+                                        m_engine.options().CaseSensitive);
         if (r.changed) {
             ui->TxtMensaje->setText8(r.text);
             ui->TxtMensaje->setCaret8(r.caret);
         }
     }
-    const int left = CharactersLeft(m_engine.view.maxLength, ui->TxtMensaje->text8());
+    const int left = CharactersLeft(m_engine.view().maxLength, ui->TxtMensaje->text8());
     ui->TxtCaracteres->setText(u(CounterCaption(left)));
     // Red when negative, else the message field's text colour, so that it follows the scheme.
     Appearance::paint(ui->TxtCaracteres, Appearance::backgroundOf(ui->TxtCaracteres),
@@ -816,41 +715,42 @@ void TFrmSms::TxtMensajeChange() {
 }
 
 void TFrmSms::BotonAbreviarClick() {
-    const bool was = m_engine.options.Abreviar;
-    m_engine.options.Abreviar = true;
+    const bool was = m_engine.options().Abreviar;
+    m_engine.options().Abreviar = true;
     TxtMensajeChange();
-    m_engine.options.Abreviar = was;
+    m_engine.options().Abreviar = was;
     ui->TxtMensaje->setFocus();
 }
 
 void TFrmSms::rebuildAbbreviationTable() {
-    m_abbreviations = BuildAbbreviationTable(m_engine.profile.abbreviationLines);
+    m_abbreviations = BuildAbbreviationTable(m_engine.profile().abbreviationLines);
 }
 
 void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
     const ChordAction chord = ClassifyEditorKey(event->key(), event->modifiers(), event->isAutoRepeat());
     if (chord.debugToggle) {
-        m_engine.DebugTrace = !m_engine.DebugTrace;
-        m_engine.setStatus(m_engine.DebugTrace ? "Debug mode [ON]" : "Debug mode [OFF]");
+        m_engine.setDebugTrace(!m_engine.debugTrace());
+        m_engine.showStatus(m_engine.debugTrace() ? "Debug mode [ON]" : "Debug mode [OFF]");
     }
     switch (chord.action) {
     case EditorChord::BetaDownload:
-        m_selfUpdate.BetaDownload();
+        m_update->betaDownload();
         break;
     case EditorChord::ForcedDownload:
-        m_selfUpdate.ForcedDownload();
+        m_update->forcedDownload();
         break;
     case EditorChord::RevealAll:
-        m_engine.setStatus("Cheat Mode [ON] ;)");
-        m_engine.RevealServers(true);
+        m_engine.showStatus("Cheat Mode [ON] ;)");
+        m_engine.revealServices(true);
         break;
     case EditorChord::RevealSmsAc:
-        m_engine.setStatus("SMS.ac [ON] ;)");
-        m_engine.RevealServers(false);
+        m_engine.showStatus("SMS.ac [ON] ;)");
+        m_engine.revealServices(false);
         break;
     case EditorChord::Phrase: {
-        const EditResult r = InsertPhrase(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(),
-                                          m_engine.options.Frases[size_t(chord.phrase - 1)], m_engine.view.maxLength);
+        const EditResult r =
+            InsertPhrase(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(),
+                         m_engine.options().Frases[size_t(chord.phrase - 1)], m_engine.view().maxLength);
         if (r.changed) {
             ui->TxtMensaje->setText8(r.text); // runs the change handler: phrases are abbreviated too
             ui->TxtMensaje->setCaret8(qMin(r.caret, ui->TxtMensaje->length8()));
@@ -869,9 +769,10 @@ void TFrmSms::setMessageText(const QByteArray& text) {
 
 void TFrmSms::TxtTelefChange() {
     const QByteArray text = b(ui->txtTelef->currentText());
-    if (CompletionRuns(m_completionAllowed, m_engine.options.Autocompletar, text)) {
+    if (CompletionRuns(m_completionAllowed, m_engine.options().Autocompletar, text)) {
         QLineEdit* edit = ui->txtTelef->lineEdit();
-        const CompletionState st = Complete(text, edit->cursorPosition(), m_engine.contacts, m_completionShown);
+        const CompletionState st =
+            Complete(text, edit->cursorPosition(), m_engine.profile().contacts, m_completionShown);
         m_completionShown = st.shown;
         const QSignalBlocker block(ui->txtTelef);
         if (st.text != text)
@@ -886,7 +787,7 @@ void TFrmSms::TxtTelefChange() {
 
 void TFrmSms::TxtTelefKeyDown(QKeyEvent* event) {
     m_completionShown = false;
-    if (m_engine.options.Autocompletar)
+    if (m_engine.options().Autocompletar)
         m_completionAllowed = true;
     switch (event->key()) {
     case Qt::Key_Return:
@@ -908,18 +809,19 @@ void TFrmSms::TxtTelefKeyDown(QKeyEvent* event) {
 }
 
 void TFrmSms::txtTelefDropDown() {
-    const QList<QByteArray> annotated = AnnotateHistory(m_engine.RecipientHistory, m_engine.contacts);
+    const QList<QByteArray> annotated =
+        AnnotateHistory(m_engine.profile().recipientHistory, m_engine.profile().contacts);
     const QString text = ui->txtTelef->currentText();
     const QSignalBlocker block(ui->txtTelef);
     for (int i = 0; i < annotated.size() && i < ui->txtTelef->count(); ++i)
         ui->txtTelef->setItemText(i, u(annotated[i]));
-    m_engine.RecipientHistory = annotated;
+    m_engine.profile().recipientHistory = annotated;
     ui->txtTelef->setEditText(text);
 }
 
 bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->PanServer && event->type() == QEvent::MouseButtonRelease) {
-        m_engine.PanServerClick();
+        PanServerClick();
         return true;
     }
     // Ctrl+A opens the address book from every field, before the fields take it for "select all".
@@ -944,14 +846,14 @@ bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmSms::MenuBorroClick() {
-    if (!m_engine.view.enviarEnabled)
+    if (!m_engine.view().enviarEnabled)
         return;
     ui->TxtMensaje->clear();
     ui->TxtMensaje->setFocus();
 }
 
 void TFrmSms::MenuBorrarTelefClick() {
-    m_engine.RecipientHistory.clear();
+    m_engine.profile().recipientHistory.clear();
     const QSignalBlocker block(ui->txtTelef);
     ui->txtTelef->clear();
     ui->txtTelef->setEditText(QString());
@@ -966,9 +868,7 @@ void TFrmSms::MenuConfigClick() {
 void TFrmSms::BotonPoneraCeroClick() {
     if (!askYesNo(W("¿Seguro que quieres poner los contadores a 0?"), "Tarvelo", Icon::Question))
         return;
-    m_engine.view.sent = 0;
-    m_engine.view.notSent = 0;
-    syncView();
+    m_engine.resetCounters();
     ui->TxtMensaje->setFocus();
 }
 

@@ -4,38 +4,40 @@
 #include "engine/frontend.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
-#include "shell/selfupdate.h"
+#include "plugins.h"
 
-#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-class QAction;
-class QSystemTrayIcon;
-class QTimer;
-class TfrmAdminPass;
-class TfrmPass;
-class TFrmHistorial;
-class TFrmLog;
-class SoundPlugin;
+class AccountMenu;
+class BrowserHost;
+class QDialog;
 class QMenu;
+class QSystemTrayIcon;
 class QTemporaryFile;
+class SelfUpdate;
+class ServicesMenu;
+class TFrmAgenda;
 class TFrmCodigo;
 class TFrmConfiguracion;
 class TFrmDebug;
+class TFrmHistorial;
+class TFrmLog;
+class TfrmAdminPass;
 class TfrmAmena;
-class TFrmAgenda;
-class BrowserHost;
-class QDialog;
+class TfrmPass;
+class TrayIcon;
+class UpdateControls;
 
 namespace Ui {
 class TFrmSms;
 }
 
-// The main window: message, recipient, service and the send buttons. It is the engine's windowed frontend.
+// The main window: message, recipient, service and the send buttons. It is the engine's windowed frontend: it asks
+// the engine through its intent methods and shows the engine's view.
 class TFrmSms : public QMainWindow, public Frontend {
     Q_OBJECT
 public:
@@ -45,7 +47,7 @@ public:
 
     SmsEngine& engine() { return m_engine; }
     Session& session() { return m_session; }
-    SelfUpdate& selfUpdate() { return m_selfUpdate; }
+    SelfUpdate& selfUpdate();
     Protection& protection() { return m_session.protection(); }
     bool accessGranted() const { return m_session.protection().AccessGranted; }
     // The end of the run: saves everything when access was granted and hands over to a downloaded update. Runs
@@ -53,17 +55,13 @@ public:
     void FormDestroy();
     // Saves everything now (the end of the desktop session), and can do so again later.
     void SaveAll();
-    // The windows below are built at their first use.
-    TFrmConfiguracion* configuracion();
     QString dataDir() const { return m_dataDir; }
     static QByteArray normalTitle() { return SmsEngine::idleText(); }
+    // What the message and recipient fields hold, as a send takes them.
+    QByteArray messageText() const;
+    QByteArray recipientText() const;
 
     // Frontend
-    QByteArray messageText() const override;
-    QByteArray recipientText() const override;
-    QByteArray windowCaption() const override;
-    void stateChanged() override;
-    void runMessageChange() override { TxtMensajeChange(); }
     void messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool askYesNo(const QByteArray& text, const QByteArray& caption, Icon icon) override;
     bool inputBox(const QByteArray& caption, const QByteArray& prompt, QByteArray& value) override;
@@ -79,6 +77,11 @@ public:
     bool openUrl(const QByteArray& url) override;
 
     // Handlers under their design names.
+    void BotonEnviarClick();
+    void BotonPararClick();
+    void BtnPuntosClick();
+    void MenuEnvioClick();
+    void PanServerClick();
     void TxtMensajeChange();
     void BotonAbreviarClick();
     void TxtMensajeKeyDown(QKeyEvent* event);
@@ -107,15 +110,13 @@ public:
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
     // Runs the start-up password prompt (modal by default); set before the window is built.
     static std::function<void(TfrmPass& prompt)> passwordPrompt;
-    // Where the browser window's plugin is loaded from; empty: the program's own folder.
-    static QString browserPluginDir;
-    // Where the sound plugin is loaded from; empty: the program's own folder. Tests set it.
-    static QString soundPluginDir;
-    bool soundLoaded() const { return m_sound != nullptr; }
-    QDialog* browserWindow() const { return m_browser; } // none before the first browser-driven send
+    bool soundLoaded() const { return m_plugins.soundLoaded(); }
+    QDialog* browserWindow() const { return m_plugins.existingBrowserWindow(); } // none before the first use
     // The tray icon exists and the desktop shows it: closing the window then only hides it.
     bool trayShown() const;
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QSystemTrayIcon* trayIcon() const;
+    // The windows below are built at their first use.
+    TFrmConfiguracion* configuracion();
     TfrmAdminPass* adminPass();
     TFrmHistorial* historial();
     TFrmCodigo* codigo();
@@ -125,53 +126,44 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
-    void createWindows();
+    void setUpFields();
+    void connectActions();
     void LeerConfig();
     void applyOptions();
-    void buildTray();
-    void buildServersMenu();
-    void buildAccountMenus();
     void syncView();
     void syncHistory();
+    SendRequest request(bool pointsOnly) const;
     void TxtTelefKeyDown(QKeyEvent* event);
     void setMessageText(const QByteArray& text);
     void agendaNumberChosen(const QByteArray& number);
+    template <class Window> Window* painted(Window* window) const;
 
     std::unique_ptr<Ui::TFrmSms> ui;
     QString m_dataDir;
     SmsEngine m_engine;
     Session m_session;
-    SelfUpdate m_selfUpdate;
+    Plugins m_plugins{this};
+    UpdateControls* m_update = nullptr;
+    ServicesMenu* m_servicesMenu = nullptr;
+    AccountMenu* m_accountMenu = nullptr;
+    TrayIcon* m_tray = nullptr;
     TFrmConfiguracion* m_config = nullptr;
     TFrmCodigo* m_codigo = nullptr;
     TFrmDebug* m_debug = nullptr;
     TfrmAmena* m_amena = nullptr;
     std::unique_ptr<BrowserHost> m_browserHost;
-    QDialog* m_browser = nullptr;
     TFrmHistorial* m_historial = nullptr;
     TfrmAdminPass* m_adminPass = nullptr;
     TFrmLog* m_log = nullptr;
     TFrmAgenda* m_agenda = nullptr;
     std::optional<std::pair<unsigned, unsigned>> m_colors; // background and text, once chosen
-    QSystemTrayIcon* m_tray = nullptr;
-    QMenu* m_popupTray = nullptr;
-    QTimer* m_trayTimer = nullptr;
-    std::unique_ptr<QTemporaryFile> m_blankPage; // the empty page the browser opens without an address
-    int m_trayFrame = 0;
+    std::unique_ptr<QTemporaryFile> m_blankPage;           // the empty page the browser opens without an address
     bool m_quitting = false;
-    QMenu* m_popupBorrar = nullptr;
-    QMenu* m_popupCuentas = nullptr;
-    QList<QAction*> m_cuentaActions;   // Ctrl1..Ctrl10 of PopupCuentas
-    QList<QAction*> m_registroActions; // Registro11..Registro101, the hidden group
-    QList<QAction*> m_serverActions;   // one per catalogue position
-    SoundPlugin* m_sound = nullptr;    // loaded with the first sound
-    bool m_soundTried = false;
     AbbreviationTable m_abbreviations;
     bool m_inMessageChange = false;
     bool m_completionAllowed = false;

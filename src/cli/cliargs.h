@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Exit statuses of the tool. 3 belongs to "update --check" (a newer release); a save that failed is 4.
+enum CliExit { ExitSent = 0, ExitNotSent = 1, ExitRefused = 2, ExitNewerRelease = 3, ExitNotSaved = 4 };
+
+// The command line as parsed and checked for the command's own options.
+struct CliArgs {
+    QString dir;
+    QString command;
+    QString service;
+    QString to;
+    QString message;
+    bool messageGiven = false;
+    int account = 0; // 0: the selected one
+    QString sender;
+    QString schedule;
+    int timeout = 0; // 0: the settings file's
+    bool yes = false;
+    bool all = false;
+    QString exportFile;
+    QString importFile;
+    bool check = false;
+    QString download;
+    bool beta = false;
+};
+
+// The commands and their options, as the help and a usage error show them.
+QString UsageText();
+// The usage text after a problem line; returns ExitRefused.
+int Usage(const QString& problem = {});
