@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "accountcommands.h"
 #include "terminalfrontend.h"
 
 #include "addressbook/contactfiles.h"
@@ -38,7 +39,9 @@ const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]\n"
                       "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]\n"
                       "  tarvelo-cli [--dir CARPETA] update --check\n"
-                      "  tarvelo-cli [--dir CARPETA] update --download FICHERO [--beta]";
+                      "  tarvelo-cli [--dir CARPETA] update --download FICHERO [--beta]\n"
+                      "  tarvelo-cli [--dir CARPETA] accounts [--service NOMBRE --account N --user USUARIO]\n"
+                      "  tarvelo-cli [--dir CARPETA] passwords --to-keyring | --to-file";
 
 int usage(const QString& problem = {}) {
     if (!problem.isEmpty())
@@ -282,6 +285,8 @@ int runUpdate(const Args& args, const QString& dataDir) {
 int RunCli(QCoreApplication& app) {
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(SmsEngine::VersionDate));
+    if (const int status = RunAccountCommands(QCoreApplication::arguments()); status >= 0)
+        return status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Envía SMS con los servidores de Tarvelo.\n\n") +
@@ -328,7 +333,7 @@ int RunCli(QCoreApplication& app) {
                                         &exportOption, &importOption, &checkOption, &downloadOption, &betaOption})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("orden"),
-                                 QStringLiteral("services, send, points, log, contacts o update"));
+                                 QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usage(parser.errorText());

@@ -33,10 +33,23 @@ void TerminalFrontend::out(const QString& line) {
     std::fflush(stdout);
 }
 
-bool TerminalFrontend::readRawLine(QString& line, std::istream& in) {
+bool TerminalFrontend::readRawLine(QString& line, std::istream& in, qsizetype maxBytes) {
     std::string s;
-    if (!std::getline(in, s))
+    if (maxBytes > 0) {
+        char c = 0;
+        bool any = false;
+        while (in.get(c)) {
+            any = true;
+            if (c == '\n')
+                break;
+            if (qsizetype(s.size()) <= maxBytes)
+                s.push_back(c);
+        }
+        if (!any)
+            return false;
+    } else if (!std::getline(in, s)) {
         return false;
+    }
     if (!s.empty() && s.back() == '\r')
         s.pop_back();
     line = QString::fromLocal8Bit(QByteArray::fromStdString(s));
@@ -50,15 +63,15 @@ bool TerminalFrontend::readLine(QString& line, std::istream& in) {
     return true;
 }
 
-bool TerminalFrontend::readSecretLine(QString& line, std::istream& in) {
+bool TerminalFrontend::readSecretLine(QString& line, std::istream& in, qsizetype maxBytes) {
     if (&in != &std::cin || !isatty(STDIN_FILENO))
-        return readRawLine(line, in);
+        return readRawLine(line, in, maxBytes);
     termios old{};
     tcgetattr(STDIN_FILENO, &old);
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    const bool ok = readRawLine(line, in);
+    const bool ok = readRawLine(line, in, maxBytes);
     tcsetattr(STDIN_FILENO, TCSANOW, &old);
     err(QString());
     return ok;

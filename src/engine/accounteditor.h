@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class GatewayList;
 class Gateway;
@@ -40,6 +41,8 @@ public:
     // case the caller selects the account for sending too.
     bool ComboCuentaChange(const QByteArray& currentService);
     // Storing the fields, as when the focus leaves them.
+    // Told when storing changed a password (its row and column), so that it goes where the passwords live.
+    std::function<void(int row, int column)> passwordStored;
     void storeUser();
     void storePassword();
     void storeBoth();

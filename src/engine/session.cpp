@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "passwordkeeper.h"
 #include "smsengine.h"
 
 #include "addressbook/agendafile.h"
@@ -22,7 +23,19 @@ QString settingsPath(const QString& dataDir) {
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
     m_engine.DataDir = dataDir;
     m_problems = m_engine.endpoints.loadOverrides(dataDir);
+    // The passwords may move while the program runs: config.ini is then written as the exit save would write it.
+    m_passwords = std::make_unique<PasswordKeeper>(
+        engine, dataDir, m_protection,
+        PasswordMove::SettingsFile{
+            [this] {
+                m_engine.collectProfile();
+                UpdateVerifier(m_protection);
+                return BuildSettingsFile(m_engine.profile, m_protection, m_read);
+            },
+            [this] { return m_loaded && m_protection.AccessGranted && !m_read.fileUnreadable; }});
 }
+
+Session::~Session() = default;
 
 bool Session::begin() {
     IniFile ini;
@@ -74,6 +87,7 @@ QStringList Session::save(SaveWhen when) {
         return failed;
     m_engine.collectProfile();
     UpdateVerifier(m_protection); // the password may have changed in the administration window
+    m_passwords->reconcile();
     const Profile& profile = m_engine.profile;
     const bool all = when == SaveWhen::Always;
     if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&

@@ -135,6 +135,20 @@ void SmsEngine::BotonEnviarClick() {
 }
 
 void SmsEngine::startService() {
+    // The passwords may have to be fetched first (from the desktop keyring, without waiting for it); a send
+    // stopped or replaced meanwhile does not go on.
+    const quint64 id = m_exchangeId;
+    m_passwords->fetch(Cp1252::toUnicode(ServiceName), [this, id](bool ready) {
+        if (id != m_exchangeId || !view.pararEnabled)
+            return;
+        if (ready)
+            startGateway();
+        else
+            BotonPararClick();
+    });
+}
+
+void SmsEngine::startGateway() {
     Gateway* gateway = m_gateways.find(ServiceName);
     if (!gateway)
         return; // a name in no row starts nothing; Parar ends the send

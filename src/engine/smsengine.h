@@ -6,6 +6,7 @@
 #include "dialoguerunner.h"
 #include "frontend.h"
 #include "gateway.h"
+#include "passwordprovider.h"
 #include "updatehooks.h"
 
 #include "base/smsobject.h"
@@ -100,6 +101,9 @@ public:
     bool timer1Active() const { return m_timer1.isActive(); }
     void enableTimer1() { m_timer1.start(); }
 
+    // Where the passwords come from before a service starts; nullptr: the profile as the settings file filled it.
+    void setPasswordProvider(PasswordProvider* provider) { m_passwords = provider ? provider : &m_passwordsInProfile; }
+
     // The self-update on the same exchange (none: nullptr); it stays the update's, the engine only hands over.
     void setUpdate(UpdateHooks* update) { m_update = update; }
     bool updateMode() const { return m_update && m_update->updateMode(); }
@@ -154,6 +158,7 @@ Q_SIGNALS:
 
 private:
     void startService();
+    void startGateway();
     bool checkAccount(const QString& service);
     void connectGuarded(SmsObject& rec);
     void openConnection();
@@ -182,4 +187,6 @@ private:
     QTimer m_idleTimer;    // restarted by every byte that arrives
     QTimer m_overallTimer; // the whole exchange
     UpdateHooks* m_update = nullptr;
+    PasswordProvider m_passwordsInProfile;
+    PasswordProvider* m_passwords = &m_passwordsInProfile;
 };
