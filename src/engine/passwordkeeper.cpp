@@ -145,8 +145,15 @@ void PasswordKeeper::passwordChanged(const PasswordSlot& slot) {
     const auto known = m_known.find(keyOf(slot));
     if (known != m_known.end() && known->second == value && held(slot))
         return;
+    const auto writing = m_writing.find(keyOf(slot));
+    if (writing != m_writing.end() && writing->second == value)
+        return;           // on its way already
     setHeld(slot, false); // until it is in the keyring, the settings file keeps it
-    storeInKeyring(slot, value, [this](Outcome outcome, const QByteArray& message) {
+    m_writing[keyOf(slot)] = value;
+    storeInKeyring(slot, value, [this, slot, value](Outcome outcome, const QByteArray& message) {
+        const auto sent = m_writing.find(keyOf(slot));
+        if (sent != m_writing.end() && sent->second == value)
+            m_writing.erase(sent);
         if (outcome == Outcome::Done)
             return;
         // One word about a keyring that is not there is enough; the passwords stay in the settings file.

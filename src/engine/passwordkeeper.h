@@ -72,6 +72,7 @@ private:
     FilePasswordStore m_file;
     KeyringStore m_keyring;
     PasswordMove::Known m_known;
+    PasswordMove::Known m_writing; // passwords on their way into the keyring
     PasswordMove* m_move = nullptr;
     bool m_toldUnavailable = false;
 };

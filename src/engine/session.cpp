@@ -23,14 +23,14 @@ QString settingsPath(const QString& dataDir) {
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
     m_engine.DataDir = dataDir;
     m_problems = m_engine.endpoints.loadOverrides(dataDir);
-    // The passwords may move while the program runs: config.ini is then written as the exit save would write it.
+    // The passwords may move while the program runs: config.ini is then written as the exit save would write it,
+    // but under the program password the other files are under until then.
     m_passwords = std::make_unique<PasswordKeeper>(
-        engine, dataDir, m_protection,
+        engine, dataDir, m_protectionOnDisk,
         PasswordMove::SettingsFile{
             [this] {
                 m_engine.collectProfile();
-                UpdateVerifier(m_protection);
-                return BuildSettingsFile(m_engine.profile, m_protection, m_read);
+                return BuildSettingsFile(m_engine.profile, m_protectionOnDisk, m_read);
             },
             [this] { return m_loaded && m_protection.AccessGranted && !m_read.fileUnreadable; }});
 }
@@ -77,6 +77,7 @@ void Session::load(QSize screen, QSize window) {
     m_engine.applyProfile();
     m_engine.collectProfile();
     UpdateVerifier(m_protection);
+    m_protectionOnDisk = m_protection;
     m_read.baseline = BuildSettingsFile(profile, m_protection, m_read);
     m_loaded = true;
 }
@@ -96,6 +97,8 @@ QStringList Session::save(SaveWhen when) {
     if ((all || BuildSettingsFile(profile, m_protection, m_read) != m_read.baseline) &&
         !SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
+    else
+        m_protectionOnDisk = m_protection;
     const bool agendaChanged = profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
     if (!m_agendaKept && (all || agendaChanged) && !saveAgenda())
         failed << QStringLiteral("Agenda.ini");

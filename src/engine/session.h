@@ -83,5 +83,6 @@ private:
     bool m_encryptAgendaAtStart = false;
     QList<LogRow> m_logAtStart;
     bool m_encryptLogAtStart = false;
+    Protection m_protectionOnDisk; // what config.ini and the other files were last written with
     std::unique_ptr<PasswordKeeper> m_passwords;
 };

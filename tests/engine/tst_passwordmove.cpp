@@ -192,6 +192,25 @@ private Q_SLOTS:
         COMPARE_OUTCOME(rig.move(false), Outcome::AlreadyThere);
     }
 
+    // A program password changed in this run takes effect for every file at the exit save; a move before it
+    // writes config.ini under the one the address book and the log are still under, so a crash in between leaves
+    // files that open with the same password.
+    void moveBeforeANewProgramPasswordIsSaved() {
+        Rig rig(KeyringData::config("clave uno"), "clave uno");
+        rig.session->protection().ProgramPassword = "clave dos";
+        COMPARE_OUTCOME(rig.move(true), Outcome::Done);
+        COMPARE_OUTCOME(rig.move(false), Outcome::Done);
+        rig.close(); // killed: no exit save
+        QCOMPARE(KeyringData::locate(rig.dir.path(), "clave uno").inFile, KeyringData::passwords().size());
+        rig.programPassword = "clave uno";
+        rig.open();
+        QVERIFY(rig.session->protection().AccessGranted);
+        rig.session->protection().ProgramPassword = "clave dos";
+        rig.programPassword = "clave dos";
+        rig.restart(); // the exit save takes the new one everywhere
+        QCOMPARE(KeyringData::locate(rig.dir.path(), "clave dos").inFile, KeyringData::passwords().size());
+    }
+
     // The send asks the keyring without waiting for it: the click returns before the password is there, and the
     // service gets the password only the keyring holds.
     void sendWithThePasswordInTheKeyringOnly() {
@@ -261,8 +280,8 @@ private Q_SLOTS:
         QCOMPARE(editor.comboServer.at(editor.serverPos), QStringLiteral("MGM"));
         editor.contrasena = "demo";
         editor.storePassword();
-        QTRY_COMPARE_WITH_TIMEOUT(KeyringRig::lookup(QString::fromLatin1(id) + QStringLiteral("/MGM/1")),
-                                  QByteArray("demo"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.engine->profile.keyring.held(rig.row("MGM"), 1), 60000);
+        QCOMPARE(KeyringRig::lookup(QString::fromLatin1(id) + QStringLiteral("/MGM/1")), QByteArray("demo"));
         QVERIFY(rig.send());
         QCOMPARE(rig.engine->view.sent, 1);
         rig.restart();
