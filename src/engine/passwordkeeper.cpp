@@ -43,13 +43,25 @@ void PasswordKeeper::setHeld(const PasswordSlot& slot, bool inKeyring) {
         m_profile.keyring.setHeld(slot.row, slot.column, inKeyring);
 }
 
-QByteArray PasswordKeeper::keyringProblem(PasswordStore::Result result, const PasswordSlot& slot, bool reading) const {
+QByteArray PasswordKeeper::keyringProblem(PasswordStore::Result result, const PasswordSlot& slot, Use use) const {
     const QByteArray what = m_keyring.passwordOf(slot);
-    const QByteArray consequence =
-        reading ? W(": no se puede leer ") + what + '.' : W(": ") + what + W(" se queda en config.ini.");
+    QByteArray consequence;
+    switch (use) {
+    case Use::Reading:
+        consequence = W(": no se puede leer ") + what + '.';
+        break;
+    case Use::Keeping:
+        consequence = W(": ") + what + W(" se queda en config.ini.");
+        break;
+    case Use::Setting:
+        consequence = W(": ") + what + W(" no se ha guardado.");
+        break;
+    }
     switch (result) {
     case PasswordStore::Result::NotFound:
-        return W("No se encontró ") + what + " en el llavero";
+        if (use == Use::Reading)
+            return W("No se encontró ") + what + " en el llavero";
+        break;
     case PasswordStore::Result::Locked:
         return W("El llavero del escritorio está bloqueado y no se ha desbloqueado") + consequence;
     case PasswordStore::Result::Unavailable:
@@ -60,8 +72,9 @@ QByteArray PasswordKeeper::keyringProblem(PasswordStore::Result result, const Pa
     case PasswordStore::Result::Failed:
         break;
     }
-    return reading ? W("No se pudo leer ") + what + " del llavero."
-                   : W("No se pudo guardar ") + what + W(" en el llavero: se queda en config.ini.");
+    if (use == Use::Reading)
+        return W("No se pudo leer ") + what + " del llavero.";
+    return W("No se pudo guardar en el llavero ") + what + (use == Use::Keeping ? W(": se queda en config.ini.") : ".");
 }
 
 // ---- A send -----------------------------------------------------------------------------------------------------
@@ -103,7 +116,7 @@ void PasswordKeeper::fetchNext(std::vector<PasswordSlot> slots, std::function<vo
             return;
         }
         Frontend& fe = m_engine.frontend();
-        fe.messageBox(keyringProblem(result, slot, true), "Tarvelo", Frontend::Icon::Error);
+        fe.messageBox(keyringProblem(result, slot, Use::Reading), "Tarvelo", Frontend::Icon::Error);
         done(false);
         if (result == PasswordStore::Result::NotFound)
             fe.openConfiguration(slot.isProxy() ? 4 : 2); // where it can be typed again
@@ -112,18 +125,18 @@ void PasswordKeeper::fetchNext(std::vector<PasswordSlot> slots, std::function<vo
 
 // ---- Changes ----------------------------------------------------------------------------------------------------
 
-void PasswordKeeper::storeInKeyring(const PasswordSlot& slot, const QByteArray& value, Finished done) {
-    m_keyring.write(slot, value, [this, slot, value, done](PasswordStore::Result result, const QByteArray&) {
+void PasswordKeeper::storeInKeyring(const PasswordSlot& slot, const QByteArray& value, Use use, Finished done) {
+    m_keyring.write(slot, value, [this, slot, value, use, done](PasswordStore::Result result, const QByteArray&) {
         if (result != PasswordStore::Result::Ok) {
             done(result == PasswordStore::Result::Failed ? Outcome::Failed : Outcome::Unavailable,
-                 keyringProblem(result, slot, false));
+                 keyringProblem(result, slot, use));
             return;
         }
-        m_keyring.read(slot, [this, slot, value, done](PasswordStore::Result back, const QByteArray& password) {
+        m_keyring.read(slot, [this, slot, value, use, done](PasswordStore::Result back, const QByteArray& password) {
             if (back != PasswordStore::Result::Ok || password != value) {
                 done(Outcome::Failed,
                      keyringProblem(back == PasswordStore::Result::Ok ? PasswordStore::Result::Failed : back, slot,
-                                    false));
+                                    use));
                 return;
             }
             m_known[keyOf(slot)] = value;
@@ -150,7 +163,7 @@ void PasswordKeeper::passwordChanged(const PasswordSlot& slot) {
         return;           // on its way already
     setHeld(slot, false); // until it is in the keyring, the settings file keeps it
     m_writing[keyOf(slot)] = value;
-    storeInKeyring(slot, value, [this, slot, value](Outcome outcome, const QByteArray& message) {
+    storeInKeyring(slot, value, Use::Keeping, [this, slot, value](Outcome outcome, const QByteArray& message) {
         const auto sent = m_writing.find(keyOf(slot));
         if (sent != m_writing.end() && sent->second == value)
             m_writing.erase(sent);
@@ -176,7 +189,7 @@ void PasswordKeeper::setAccount(int row, int column, const QByteArray& user, con
         return;
     }
     setHeld(slot, false);
-    storeInKeyring(slot, password, std::move(done));
+    storeInKeyring(slot, password, Use::Setting, std::move(done));
 }
 
 void PasswordKeeper::reconcile() {

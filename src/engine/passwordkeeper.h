@@ -59,8 +59,11 @@ public:
 private:
     void fetchNext(std::vector<PasswordSlot> slots, std::function<void(bool)> done);
     void startMove(PasswordMove::Direction direction, Finished done);
-    void storeInKeyring(const PasswordSlot& slot, const QByteArray& value, Finished done);
-    QByteArray keyringProblem(PasswordStore::Result result, const PasswordSlot& slot, bool reading) const;
+    // What a keyring failure means for a password read for a send, typed in the editor (the settings file keeps
+    // it) or set from the command line (not stored).
+    enum class Use { Reading, Keeping, Setting };
+    void storeInKeyring(const PasswordSlot& slot, const QByteArray& value, Use use, Finished done);
+    QByteArray keyringProblem(PasswordStore::Result result, const PasswordSlot& slot, Use use) const;
     bool held(const PasswordSlot& slot) const;
     void setHeld(const PasswordSlot& slot, bool inKeyring);
 
