@@ -115,11 +115,18 @@ void KeyringStore::read(const PasswordSlot& slot, Reply reply) {
 
 void KeyringStore::readEntry(const QString& label, const QString& key, Reply reply) {
     auto* job = newJob<QKeychain::ReadPasswordJob>(label, key);
-    connect(job, &QKeychain::Job::finished, this, [job, reply](QKeychain::Job*) {
+    connect(job, &QKeychain::Job::finished, this, [this, job, reply](QKeychain::Job*) {
         const Result result = resultOf(job->error());
-        reply(result, result == Result::Ok ? Cp1252::fromUnicode(job->textData()) : QByteArray());
+        answerLater(reply, result, result == Result::Ok ? Cp1252::fromUnicode(job->textData()) : QByteArray());
     });
     job->start();
+}
+
+void KeyringStore::answerLater(const Reply& reply, Result result, const QByteArray& password) {
+    // The job finishes inside the keyring library's own callback; what the answer starts (a message box, a send)
+    // runs from the event loop instead.
+    QMetaObject::invokeMethod(
+        this, [reply, result, password] { reply(result, password); }, Qt::QueuedConnection);
 }
 
 void KeyringStore::write(const PasswordSlot& slot, const QByteArray& password, Reply reply) {
@@ -131,7 +138,7 @@ void KeyringStore::write(const PasswordSlot& slot, const QByteArray& password, R
     connect(job, &QKeychain::Job::finished, this, [this, job, key, wanted, password, reply](QKeychain::Job*) {
         const Result result = resultOf(job->error());
         if (result != Result::Ok) {
-            reply(result, {});
+            answerLater(reply, result, {});
             return;
         }
         // The same account under an older label (another user name) would be a second copy.
@@ -176,8 +183,11 @@ void KeyringStore::deleteEach(const QString& key, QStringList labels, std::funct
     }
     const QString next = labels.takeFirst();
     auto* job = newJob<QKeychain::DeletePasswordJob>(next, key);
-    connect(job, &QKeychain::Job::finished, this,
-            [this, key, labels, done](QKeychain::Job*) { deleteEach(key, labels, done); });
+    connect(job, &QKeychain::Job::finished, this, [this, key, labels, done](QKeychain::Job*) {
+        // Out of the keyring library's callback first, as every answer.
+        QMetaObject::invokeMethod(
+            this, [this, key, labels, done] { deleteEach(key, labels, done); }, Qt::QueuedConnection);
+    });
     job->start();
 }
 

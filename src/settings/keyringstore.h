@@ -44,6 +44,7 @@ private:
         QStringList labels;
     };
     void readEntry(const QString& label, const QString& key, Reply reply);
+    void answerLater(const Reply& reply, Result result, const QByteArray& password);
     void findByKey(const QString& key, std::function<void(const Found&)> done);
     void collectLabels(QStringList paths, Found found, std::function<void(const Found&)> done);
     // Deletes the entries of key under every label but keep (all of them when keep is empty).
