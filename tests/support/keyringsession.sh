@@ -48,7 +48,8 @@ export TARVELO_TEST_KEYRING_PASSWORD=tarvelo-llavero-de-prueba
 export TARVELO_TEST_BUS_CONFIG="$home/bus.conf"
 export TARVELO_TEST_KEYRING_DAEMON=$daemon
 
-exec dbus-run-session --config-file="$home/bus.conf" -- bash -c '
+# Not exec: the temporary home goes when the session ends.
+dbus-run-session --config-file="$home/bus.conf" -- bash -c '
   set -euo pipefail
   if [ "$TARVELO_TEST_KEYRING_DAEMON" = 1 ]; then
     printf %s "$TARVELO_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
