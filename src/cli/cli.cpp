@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "accountcommands.h"
 #include "clirun.h"
 #include "commands.h"
 
@@ -12,6 +13,8 @@
 int RunCli(QCoreApplication& app) {
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(SmsEngine::VersionDate));
+    if (const int status = RunAccountCommands(QCoreApplication::arguments()); status >= 0)
+        return status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Envía SMS con los servidores de Tarvelo.\n\n") + UsageText());
@@ -59,7 +62,7 @@ int RunCli(QCoreApplication& app) {
                                         &exportOption, &importOption, &checkOption, &downloadOption, &betaOption})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("orden"),
-                                 QStringLiteral("services, send, points, log, contacts o update"));
+                                 QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return Usage(parser.errorText());

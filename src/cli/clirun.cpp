@@ -22,7 +22,9 @@ const char kUsage[] = "Uso:\n"
                       "  tarvelo-cli [--dir CARPETA] log [--export ARCHIVO.html|.doc|.xls]\n"
                       "  tarvelo-cli [--dir CARPETA] contacts [--export ARCHIVO | --import ARCHIVO]\n"
                       "  tarvelo-cli [--dir CARPETA] update --check\n"
-                      "  tarvelo-cli [--dir CARPETA] update --download FICHERO [--beta]";
+                      "  tarvelo-cli [--dir CARPETA] update --download FICHERO [--beta]\n"
+                      "  tarvelo-cli [--dir CARPETA] accounts [--service NOMBRE --account N --user USUARIO]\n"
+                      "  tarvelo-cli [--dir CARPETA] passwords --to-keyring | --to-file";
 
 // The program password: without echo on a terminal, else the first line of standard input.
 bool readPassword(QString& password) {

@@ -32,8 +32,11 @@ void TerminalFrontend::out(const QString& line) {
     std::fflush(stdout);
 }
 
-bool TerminalFrontend::readRawLine(QString& line, std::istream& in) {
-    std::string s(size_t(kMaxInputLine) + 1, '\0');
+bool TerminalFrontend::readRawLine(QString& line, std::istream& in, qsizetype maxBytes) {
+    // One byte more than the bound is kept of a longer line, so that the caller can tell it was cut; the rest is
+    // read past without being kept.
+    maxBytes = qBound(qsizetype(1), maxBytes, qsizetype(kMaxInputLine));
+    std::string s(size_t(maxBytes) + 2, '\0');
     in.getline(s.data(), std::streamsize(s.size()));
     const std::streamsize got = in.gcount();
     std::streamsize kept = got;
@@ -42,7 +45,6 @@ bool TerminalFrontend::readRawLine(QString& line, std::istream& in) {
     } else if (in.fail()) {
         if (got == 0)
             return false; // the end of input
-        // A line longer than any answer: cut, and its rest read past without being kept.
         in.clear();
         in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     } else if (!in.eof()) {
@@ -62,15 +64,15 @@ bool TerminalFrontend::readLine(QString& line, std::istream& in) {
     return true;
 }
 
-bool TerminalFrontend::readSecretLine(QString& line, std::istream& in) {
+bool TerminalFrontend::readSecretLine(QString& line, std::istream& in, qsizetype maxBytes) {
     if (&in != &std::cin || !isatty(STDIN_FILENO))
-        return readRawLine(line, in);
+        return readRawLine(line, in, maxBytes);
     termios old{};
     tcgetattr(STDIN_FILENO, &old);
     termios quiet = old;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    const bool ok = readRawLine(line, in);
+    const bool ok = readRawLine(line, in, maxBytes);
     tcsetattr(STDIN_FILENO, TCSANOW, &old);
     err(QString());
     return ok;

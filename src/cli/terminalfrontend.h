@@ -46,10 +46,12 @@ public:
     static constexpr int kMaxInputLine = 4096;
     // One line of input; false at end of input.
     static bool readLine(QString& line, std::istream& in = std::cin);
-    // The same without trimming (a password may begin or end with blanks); only a trailing CR goes.
-    static bool readRawLine(QString& line, std::istream& in = std::cin);
+    // The same without trimming (a password may begin or end with blanks); only a trailing CR goes. At most
+    // maxBytes + 1 bytes of the line are kept and the rest is skipped: a longer line is seen without holding all
+    // of it.
+    static bool readRawLine(QString& line, std::istream& in = std::cin, qsizetype maxBytes = kMaxInputLine);
     // A password: without echo when standard input is a terminal, else the next line of input.
-    static bool readSecretLine(QString& line, std::istream& in = std::cin);
+    static bool readSecretLine(QString& line, std::istream& in = std::cin, qsizetype maxBytes = kMaxInputLine);
 
 private:
     QByteArray m_lastStatus;

@@ -61,8 +61,12 @@ void AccountEditor::storePassword() {
     const int r = row();
     if (r < 0)
         return;
-    m_accounts.password(r, cuentaPos + 1) = contrasena;
+    QByteArray& cell = m_accounts.password(r, cuentaPos + 1);
+    const bool changed = cell != contrasena;
+    cell = contrasena;
     m_accounts.password(r, 0) = QByteArray::number(cuentaPos + 1);
+    if (changed && passwordStored)
+        passwordStored(r, cuentaPos + 1);
 }
 
 void AccountEditor::storeBoth() {

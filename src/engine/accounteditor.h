@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class GatewayList;
 class Gateway;
@@ -39,6 +40,8 @@ public:
     // Shows the cells of the chosen account. Returns true when the shown service is the current one, in which
     // case the caller selects the account for sending too.
     bool ComboCuentaChange(const QByteArray& currentService);
+    // Told when storing changed a password (its row and column), so that it goes where the passwords live.
+    std::function<void(int row, int column)> passwordStored;
     // Storing the fields, as when the focus leaves them.
     void storeUser();
     void storePassword();

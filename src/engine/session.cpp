@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "passwordkeeper.h"
 #include "smsengine.h"
 
 #include "addressbook/agendafile.h"
@@ -22,7 +23,19 @@ QString settingsPath(const QString& dataDir) {
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
     m_engine.setDataDir(dataDir);
     m_problems = m_engine.endpoints().loadOverrides(dataDir);
+    // The passwords may move while the program runs: config.ini is then written as the exit save would write it,
+    // but under the program password the other files are under until then.
+    m_passwords = std::make_unique<PasswordKeeper>(
+        engine, dataDir, m_protectionOnDisk,
+        PasswordMove::SettingsFile{
+            [this] {
+                m_engine.collectProfile();
+                return BuildSettingsFile(m_engine.profile(), m_protectionOnDisk, m_read);
+            },
+            [this] { return m_loaded && m_protection.AccessGranted && !m_read.fileUnreadable; }});
 }
+
+Session::~Session() = default;
 
 bool Session::begin() {
     IniFile ini;
@@ -64,6 +77,7 @@ void Session::load(QSize screen, QSize window) {
     m_engine.applyProfile();
     m_engine.collectProfile();
     UpdateVerifier(m_protection);
+    m_protectionOnDisk = m_protection;
     m_read.baseline = BuildSettingsFile(profile, m_protection, m_read);
     m_loaded = true;
 }
@@ -74,6 +88,7 @@ QStringList Session::save(SaveWhen when) {
         return failed;
     m_engine.collectProfile();
     UpdateVerifier(m_protection); // the password may have changed in the administration window
+    m_passwords->reconcile();
     const Profile& profile = m_engine.profile();
     const bool all = when == SaveWhen::Always;
     if ((all || profile.abbreviationLines != m_abbreviationsAtStart) &&
@@ -82,6 +97,8 @@ QStringList Session::save(SaveWhen when) {
     if ((all || BuildSettingsFile(profile, m_protection, m_read) != m_read.baseline) &&
         !SaveSettings(m_dataDir, profile, m_protection, m_read))
         failed << QStringLiteral("config.ini");
+    else
+        m_protectionOnDisk = m_protection;
     const bool agendaChanged = profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
     if (!m_agendaKept && (all || agendaChanged) && !saveAgenda())
         failed << QStringLiteral("Agenda.ini");

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class PasswordKeeper;
 class SmsEngine;
 
 // One run's life around the engine, shared by the window and the command-line tool: the password check and the
@@ -19,6 +22,10 @@ class Session {
 public:
     // Points the engine at the data folder and reads servidores.ini.
     Session(const QString& dataDir, SmsEngine& engine);
+    ~Session();
+    // Where the account and proxy passwords live (the settings file or the desktop keyring); the engine asks it
+    // for them before a service starts.
+    PasswordKeeper& passwords() { return *m_passwords; }
     // What is wrong in the files read at start, to be shown then (a port in servidores.ini that is no port).
     const QStringList& startupProblems() const { return m_problems; }
 
@@ -76,4 +83,6 @@ private:
     bool m_encryptAgendaAtStart = false;
     QList<LogRow> m_logAtStart;
     bool m_encryptLogAtStart = false;
+    Protection m_protectionOnDisk; // what config.ini and the other files were last written with
+    std::unique_ptr<PasswordKeeper> m_passwords;
 };

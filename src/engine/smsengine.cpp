@@ -182,6 +182,20 @@ void SmsEngine::endSend(SendOutcome::Kind kind, const QByteArray& text, const QB
 }
 
 void SmsEngine::startService() {
+    // The passwords may have to be fetched first (from the desktop keyring, without waiting for it); a send
+    // stopped or replaced meanwhile does not go on.
+    const quint64 id = m_exchangeId;
+    m_passwords->fetch(Cp1252::toUnicode(m_serviceName), m_request.account, [this, id](bool ready) {
+        if (id != m_exchangeId || !m_view.pararEnabled)
+            return;
+        if (ready)
+            startGateway();
+        else
+            stop();
+    });
+}
+
+void SmsEngine::startGateway() {
     m_gateway = m_gateways.find(m_serviceName);
     if (!m_gateway)
         return; // a name in no row starts nothing; Parar ends the send

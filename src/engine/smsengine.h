@@ -6,6 +6,7 @@
 #include "dialoguerunner.h"
 #include "frontend.h"
 #include "gateway.h"
+#include "passwordprovider.h"
 #include "updatehooks.h"
 
 #include "base/smsobject.h"
@@ -102,6 +103,9 @@ public:
     // back (counters, the chosen service) for saving.
     void applyProfile();
     void collectProfile();
+
+    // Where the passwords come from before a service starts; nullptr: the profile as the settings file filled it.
+    void setPasswordProvider(PasswordProvider* provider) { m_passwords = provider ? provider : &m_passwordsInProfile; }
 
     // ---- Sending.
     // Starts a send; its outcome comes with sendFinished, also when it is refused at once (then false).
@@ -212,6 +216,7 @@ private:
     void endSend(SendOutcome::Kind kind, const QByteArray& text, const QByteArray& credit = {});
     void reset(); // the controls and the send state back to idle
     void startService();
+    void startGateway();
     bool checkAccount();
     void connectGuarded(const QByteArray& host);
     void openConnection();
@@ -267,4 +272,6 @@ private:
     QTimer m_idleTimer;    // restarted by every byte that arrives
     QTimer m_overallTimer; // the whole exchange
     UpdateHooks* m_update = nullptr;
+    PasswordProvider m_passwordsInProfile;
+    PasswordProvider* m_passwords = &m_passwordsInProfile;
 };

@@ -4,6 +4,7 @@
 #include "addressbook/contact.h"
 #include "sendlog/sendlogmodel.h"
 #include "settings/accounts.h"
+#include "settings/keyringstate.h"
 #include "settings/options.h"
 #include "settings/servicesettings.h"
 
@@ -30,4 +31,5 @@ struct Profile {
     SendLogModel sendLog;                // the rows of the send log
     bool encryptLog = false;             // "Encriptar log de envíos": taken from log.log at start, read at exit
     bool LogSaveAllowed = true;          // clear when log.log could not be read: it is then left as it is
+    KeyringState keyring;                // which passwords live in the desktop keyring (none unless chosen)
 };

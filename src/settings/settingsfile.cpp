@@ -37,12 +37,14 @@ QByteArray passwordKey(int column) {
 }
 
 // A settings file saved by a UTF-8 editor spells "Contraseña" in UTF-8; its passwords must not be lost.
+QByteArray utf8Spelling(QByteArray key) {
+    return key.replace("\xF1", "\xC3\xB1");
+}
+
 QByteArray readPassword(const IniFile& ini, const QByteArray& section, const QByteArray& key) {
     if (ini.hasKey(section, key))
         return ini.readString(section, key);
-    QByteArray utf8Key = key;
-    utf8Key.replace("\xF1", "\xC3\xB1");
-    return ini.readString(section, utf8Key);
+    return ini.readString(section, utf8Spelling(key));
 }
 
 QByteArray sectionOf(const Accounts& accounts, int row) {
@@ -80,6 +82,27 @@ bool isNumericForm(const QByteArray& s) {
         }
     }
     return true;
+}
+
+// With the keyring option on, an account written with an empty password has it in the keyring (without the option
+// such a row is never written), and so has the proxy when its section says so.
+void readKeyringState(const IniFile& ini, Profile& profile) {
+    KeyringState& keyring = profile.keyring;
+    keyring.clear();
+    const QByteArray id = ini.readString("Encriptado", "Llavero");
+    if (!KeyringState::validFolderId(id))
+        return;
+    keyring.folderId = id;
+    const Accounts& accounts = profile.accounts;
+    for (int row = 0; row < accounts.rows(); ++row) {
+        const QByteArray section = sectionOf(accounts, row);
+        for (int column = 1; column < Accounts::kColumns; ++column) {
+            const QByteArray key = passwordKey(column);
+            const bool present = ini.hasKey(section, key) || ini.hasKey(section, utf8Spelling(key));
+            keyring.setHeld(row, column, present && accounts.password(row, column).isEmpty());
+        }
+    }
+    keyring.proxyHeld = ini.readBool("Proxy", "Llavero", false) && profile.options.ProxyPass.isEmpty();
 }
 
 QByteArray storedForm(const QByteArray& value, const QByteArray& keptAsRead, const Protection& p) {
@@ -201,6 +224,8 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
             result.proxyPasswordKeptAsRead = o.ProxyPass;
     }
 
+    readKeyringState(ini, profile);
+
     o.CaseSensitive = ini.readBool("Usuario", "CaseSensitive", true);
     o.BringToFront = ini.readBool("Usuario", "BringToFront", true);
 
@@ -239,20 +264,30 @@ void WriteConfigWindowKeys(IniFile& ini, const Profile& profile, const Protectio
     ini.writeString("Proxy", "Host", o.ProxyHost);
     ini.writeString("Proxy", "Port", o.ProxyPort);
     ini.writeString("Proxy", "Usuario", o.ProxyUser);
-    ini.writeString("Proxy", kPasswordKey, storedForm(o.ProxyPass, read.proxyPasswordKeptAsRead, p));
+    const KeyringState& keyring = profile.keyring;
+    const bool proxyHeld = keyring.on() && keyring.proxyHeld;
+    ini.writeString("Proxy", kPasswordKey,
+                    proxyHeld ? QByteArray() : storedForm(o.ProxyPass, read.proxyPasswordKeptAsRead, p));
+    if (proxyHeld)
+        ini.writeString("Proxy", "Llavero", "true");
 
     const Accounts& accounts = profile.accounts;
     for (int column = 0; column < Accounts::kColumns; ++column) {
         for (int row = 0; row < accounts.rows(); ++row) {
             const QByteArray& password = accounts.password(row, column);
-            if (password.isEmpty())
+            // A password in the keyring leaves its row here with the password empty.
+            const bool held = keyring.on() && keyring.held(row, column);
+            if (password.isEmpty() && !held)
                 continue;
             const QByteArray section = sectionOf(accounts, row);
             const QByteArray kept = size_t(row) < read.passwordsKeptAsRead.size()
                                         ? read.passwordsKeptAsRead[size_t(row)][size_t(column)]
                                         : QByteArray();
             ini.writeString(section, userKey(column), accounts.user(row, column));
-            ini.writeString(section, passwordKey(column), column == 0 ? password : storedForm(password, kept, p));
+            ini.writeString(section, passwordKey(column),
+                            column == 0 ? password
+                            : held      ? QByteArray()
+                                        : storedForm(password, kept, p));
         }
     }
 }
@@ -282,6 +317,8 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
     if (const QByteArray verifier = VerifierToWrite(p); !verifier.isEmpty())
         ini.writeString("Encriptado", "Verificador", verifier);
     ini.writeString("Encriptado", "Cripted", BoolText(p.PasswordsEncrypted));
+    if (profile.keyring.on())
+        ini.writeString("Encriptado", "Llavero", profile.keyring.folderId);
 
     ini.writeString("Estadisticas", "Enviados", " " + QByteArray::number(profile.sent));
     ini.writeString("Estadisticas", "NoEnviados", " " + QByteArray::number(profile.notSent));

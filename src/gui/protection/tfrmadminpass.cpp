@@ -6,8 +6,10 @@
 #include "gui/shell/dialogs.h"
 
 #include "base/cp1252.h"
+#include "engine/passwordkeeper.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -53,6 +55,8 @@ TfrmAdminPass::TfrmAdminPass(Protection& p, QWidget* parent)
         if (m_encryptLog)
             *m_encryptLog = checked;
     });
+    connect(ui->CheckLlavero, &QCheckBox::clicked, this, &TfrmAdminPass::CheckLlaveroClick);
+    showKeyringState();
     connect(ui->BtnAceptar, &QPushButton::clicked, this, &TfrmAdminPass::BtnAceptarClick);
     connect(ui->Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -78,6 +82,35 @@ void TfrmAdminPass::setEncryptLog(bool on) {
 void TfrmAdminPass::bindEncryptLog(bool& choice) {
     m_encryptLog = &choice;
     ui->CheckLogEncript->setChecked(choice);
+}
+
+void TfrmAdminPass::setPasswordKeeper(PasswordKeeper* keeper) {
+    m_keeper = keeper;
+    showKeyringState();
+}
+
+void TfrmAdminPass::showKeyringState() {
+    ui->CheckLlavero->setChecked(m_keeper && m_keeper->keyringOn());
+    ui->CheckLlavero->setEnabled(m_keeper && !m_keeper->moving());
+}
+
+void TfrmAdminPass::CheckLlaveroClick(bool checked) {
+    if (!m_keeper || m_keeper->moving())
+        return;
+    // The box shows the choice and stays disabled until the passwords are where it says, or back where they were.
+    ui->CheckLlavero->setEnabled(false);
+    const QPointer<TfrmAdminPass> self(this);
+    auto done = [self](PasswordKeeper::Outcome outcome, const QByteArray& message) {
+        if (!self)
+            return;
+        self->showKeyringState();
+        if (outcome == PasswordKeeper::Outcome::Unavailable || outcome == PasswordKeeper::Outcome::Failed)
+            Dialogs::message(self, Cp1252::toUnicode(message), QStringLiteral("Tarvelo"), Dialogs::Icon::Warning);
+    };
+    if (checked)
+        m_keeper->moveToKeyring(done);
+    else
+        m_keeper->moveToFile(done);
 }
 
 void TfrmAdminPass::showEvent(QShowEvent* event) {
@@ -121,6 +154,7 @@ void TfrmAdminPass::FormActivate() {
         SinPass();
     }
     ui->CheckEncript->setChecked(m_protection.PasswordsEncrypted);
+    showKeyringState();
     if (m_encryptAgenda)
         ui->CheckAgEncript->setChecked(*m_encryptAgenda);
     if (m_encryptLog)

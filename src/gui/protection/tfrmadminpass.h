@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <memory>
 
+class PasswordKeeper;
 class QWindow;
 namespace Ui {
 class TfrmAdminPass;
@@ -26,6 +27,9 @@ public:
     void setEncryptLog(bool on);
     // "Encriptar log de envíos" then shows and sets this choice (the profile's), which the log's writer reads.
     void bindEncryptLog(bool& choice);
+    // "Guardar las contraseñas en el llavero del escritorio" shows where the passwords live; ticking or unticking it
+    // moves them there, without waiting for the keyring. Without a keeper the box is disabled.
+    void setPasswordKeeper(PasswordKeeper* keeper);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,10 +43,13 @@ private:
     void showPanel(bool visible);
     void showError(const QString& text);
     void focusWindowChanged(QWindow* now);
+    void CheckLlaveroClick(bool checked);
+    void showKeyringState();
 
     std::unique_ptr<Ui::TfrmAdminPass> ui;
     Protection& m_protection;
     bool m_awayInOwnDialog = false;
     bool* m_encryptLog = nullptr;
     bool* m_encryptAgenda = nullptr;
+    PasswordKeeper* m_keeper = nullptr;
 };

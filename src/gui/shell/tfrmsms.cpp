@@ -261,6 +261,7 @@ TfrmAdminPass* TFrmSms::adminPass() {
         m_adminPass = new TfrmAdminPass(protection(), this);
         m_adminPass->setAgendaChoice(&m_engine.profile().encryptAgenda);
         m_adminPass->bindEncryptLog(m_engine.profile().encryptLog);
+        m_adminPass->setPasswordKeeper(&m_session.passwords());
     }
     return m_adminPass;
 }
