@@ -1,43 +1,25 @@
-#include "accountcommands.h"
-
-#include "terminalfrontend.h"
+// "accounts" (lists the services' accounts, or sets one) and "passwords" (moves them between config.ini and the
+// desktop keyring), on the tool's shared runner.
+#include "clirun.h"
+#include "commands.h"
 
 #include "base/cp1252.h"
 #include "engine/passwordkeeper.h"
-#include "engine/session.h"
-#include "engine/smsengine.h"
-#include "gateways/allgateways.h"
 #include "shell/datafolder.h"
-#include "shell/instancelock.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QSize>
 #include <QThread>
 
 #include <unistd.h>
 
 namespace {
 
-enum Exit { Done = 0, NotDone = 1, Refused = 2 };
-
 // A password is one line of input, refused without being read whole when it is too long: 255 characters still fit a
 // value of config.ini enciphered under the longest program password, so such a password can always move back there.
 // The input is UTF-8, up to 4 bytes a character.
 constexpr qsizetype kPasswordCharacters = 255;
 constexpr qsizetype kLineBytes = 4 * kPasswordCharacters;
-
-const char kUsage[] = "Uso:\n"
-                      "  tarvelo-cli [--dir CARPETA] accounts [--service NOMBRE --account N --user USUARIO]\n"
-                      "  tarvelo-cli [--dir CARPETA] passwords --to-keyring | --to-file";
-
-int refuse(const QString& problem) {
-    TerminalFrontend::err(problem);
-    TerminalFrontend::err(QString::fromUtf8(kUsage));
-    return Refused;
-}
 
 // A secret: without echo on a terminal (after the prompt), else the next line of standard input.
 enum class Secret { Read, Ended, TooLong };
@@ -76,7 +58,7 @@ QString listField(const QByteArray& text) {
 
 QString whereThePasswordsAre(const SmsEngine& engine) {
     return engine.profile().keyring.on() ? QStringLiteral("Las contraseñas están en el llavero del escritorio.")
-                                       : QStringLiteral("Las contraseñas están en config.ini.");
+                                         : QStringLiteral("Las contraseñas están en config.ini.");
 }
 
 // One line per account with a user name or a password: service, account number, user name, and "*" after the
@@ -97,7 +79,7 @@ int listAccounts(const SmsEngine& engine) {
         }
     }
     TerminalFrontend::err(whereThePasswordsAre(engine));
-    return Done;
+    return ExitSent;
 }
 
 int setAccount(Session& session, SmsEngine& engine, const QString& serviceName, int account, const QString& user) {
@@ -108,24 +90,24 @@ int setAccount(Session& session, SmsEngine& engine, const QString& serviceName, 
             row = r;
     }
     if (row < 0)
-        return refuse(QStringLiteral("Servidor sin cuentas o desconocido: %1 (servidores con cuentas: %2)")
-                          .arg(serviceName, accounts.services().join(QStringLiteral(", "))));
+        return Usage(QStringLiteral("Servidor sin cuentas o desconocido: %1 (servidores con cuentas: %2)")
+                         .arg(serviceName, accounts.services().join(QStringLiteral(", "))));
     const QString service = accounts.services().at(row);
     QString password;
     switch (readSecret(QStringLiteral("Contraseña de %1, cuenta %2:").arg(service).arg(account), password)) {
     case Secret::Ended:
         TerminalFrontend::err(QStringLiteral("No se ha escrito ninguna contraseña."));
-        return Refused;
+        return ExitRefused;
     case Secret::TooLong:
         TerminalFrontend::err(
             QStringLiteral("La contraseña es demasiado larga (más de %1 caracteres).").arg(kPasswordCharacters));
-        return Refused;
+        return ExitRefused;
     case Secret::Read:
         break;
     }
     if (password.isEmpty()) {
         TerminalFrontend::err(QStringLiteral("La contraseña no puede estar vacía."));
-        return Refused;
+        return ExitRefused;
     }
     // The services get Windows-1252 text: anything else would be sent as "?".
     for (const QString& text : {user, password}) {
@@ -133,7 +115,7 @@ int setAccount(Session& session, SmsEngine& engine, const QString& serviceName, 
             TerminalFrontend::err(
                 QStringLiteral("El usuario o la contraseña tienen caracteres que no se pueden usar: %1")
                     .arg(bad.join(QStringLiteral(", "))));
-            return Refused;
+            return ExitRefused;
         }
     }
 
@@ -143,21 +125,21 @@ int setAccount(Session& session, SmsEngine& engine, const QString& serviceName, 
     });
     if (outcome != PasswordKeeper::Outcome::Done) {
         TerminalFrontend::err(TerminalFrontend::toLocal(message));
-        return NotDone; // nothing was saved
+        return ExitNotSent; // nothing was saved
     }
     const QStringList failed = session.save(Session::SaveWhen::Changed);
     if (!failed.isEmpty()) {
         for (const QString& file : failed)
             TerminalFrontend::err(
                 QStringLiteral("No se pudo guardar %1 en %2").arg(file, QDir::toNativeSeparators(session.dataDir())));
-        return NotDone;
+        return ExitNotSent;
     }
     TerminalFrontend::out(QStringLiteral("Cuenta %1 de %2 guardada (%3).")
                               .arg(account)
                               .arg(service, engine.profile().keyring.on()
                                                 ? QStringLiteral("contraseña en el llavero del escritorio")
                                                 : QStringLiteral("contraseña en config.ini")));
-    return Done;
+    return ExitSent;
 }
 
 int movePasswords(Session& session, bool toKeyring) {
@@ -177,106 +159,43 @@ int movePasswords(Session& session, bool toKeyring) {
     });
     if (outcome == PasswordKeeper::Outcome::Done || outcome == PasswordKeeper::Outcome::AlreadyThere) {
         TerminalFrontend::out(TerminalFrontend::toLocal(message));
-        return Done;
+        return ExitSent;
     }
     TerminalFrontend::err(TerminalFrontend::toLocal(message));
-    return NotDone;
+    return ExitNotSent;
+}
+
+// Listing only reads, so it also works while the program is open; the rest writes to the data folder.
+bool openFor(CliRun& run, bool writes) {
+    if (writes) {
+        if (const QString problem = DataFolderProblem(run.dataDir()); !problem.isEmpty()) {
+            TerminalFrontend::err(problem);
+            return false;
+        }
+        if (!run.lock())
+            return false;
+        RemoveLeftoverSaves(run.dataDir());
+    }
+    return run.open();
 }
 
 } // namespace
 
-int RunAccountCommands(const QStringList& arguments) {
-    // Help and version are the tool's.
-    for (const QString& a : arguments.mid(1)) {
-        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("-?") ||
-            a == QLatin1String("--help-all") || a == QLatin1String("--version") || a == QLatin1String("-v"))
-            return -1;
-    }
-    QCommandLineParser parser;
-    const QCommandLineOption dirOption(QStringLiteral("dir"), QString(), QStringLiteral("CARPETA"));
-    const QCommandLineOption serviceOption(QStringLiteral("service"), QString(), QStringLiteral("NOMBRE"));
-    const QCommandLineOption accountOption(QStringLiteral("account"), QString(), QStringLiteral("N"));
-    const QCommandLineOption userOption(QStringLiteral("user"), QString(), QStringLiteral("USUARIO"));
-    const QCommandLineOption toKeyringOption(QStringLiteral("to-keyring"));
-    const QCommandLineOption toFileOption(QStringLiteral("to-file"));
-    for (const QCommandLineOption* o :
-         {&dirOption, &serviceOption, &accountOption, &userOption, &toKeyringOption, &toFileOption})
-        parser.addOption(*o);
-    if (!parser.parse(arguments))
-        return -1; // another command's options, or a mistake the tool's parser reports
-    const QStringList positional = parser.positionalArguments();
-    const QString command = positional.value(0);
-    const bool accounts = command == QLatin1String("accounts");
-    if (!accounts && command != QLatin1String("passwords"))
-        return -1;
-    if (positional.size() > 1)
-        return refuse(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
-
-    const bool setting = parser.isSet(serviceOption) || parser.isSet(accountOption) || parser.isSet(userOption);
-    const bool toKeyring = parser.isSet(toKeyringOption);
-    int account = 0;
-    if (accounts) {
-        if (toKeyring || parser.isSet(toFileOption))
-            return refuse(QStringLiteral("--to-keyring y --to-file son de la orden passwords"));
-        if (setting) {
-            if (!parser.isSet(serviceOption) || !parser.isSet(accountOption) || !parser.isSet(userOption))
-                return refuse(QStringLiteral("accounts necesita --service, --account y --user juntos"));
-            bool ok = false;
-            account = parser.value(accountOption).toInt(&ok);
-            if (!ok || account < 1 || account > 10)
-                return refuse(QStringLiteral("--account debe ser un número de 1 a 10"));
-            if (parser.value(userOption).isEmpty())
-                return refuse(QStringLiteral("--user no puede estar vacío"));
-        }
-    } else {
-        if (setting)
-            return refuse(QStringLiteral("--service, --account y --user son de la orden accounts"));
-        if (toKeyring == parser.isSet(toFileOption))
-            return refuse(QStringLiteral("passwords necesita --to-keyring o --to-file"));
-    }
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (parser.isSet(dirOption))
-        env.insert(QStringLiteral("TARVELO_DIR"), parser.value(dirOption));
-    const QString dataDir = ResolveDataFolder(env, QCoreApplication::applicationDirPath());
-    // Listing only reads, so it also works while the program is open; the rest writes to the data folder.
-    const bool writes = !accounts || setting;
-    if (writes) {
-        if (const QString problem = DataFolderProblem(dataDir); !problem.isEmpty()) {
-            TerminalFrontend::err(problem);
-            return Refused;
-        }
-    }
-
+int RunAccounts(const CliArgs& args) {
     TerminalFrontend fe;
-    SmsEngine engine(fe, AllGateways());
-    Session session(dataDir, engine);
-    for (const QString& problem : session.startupProblems())
-        TerminalFrontend::err(problem);
-    InstanceLock lock(dataDir);
-    if (writes) {
-        if (!lock.tryLock()) {
-            TerminalFrontend::err(QStringLiteral("Tarvelo está abierto con la carpeta de datos %1; ciérrelo antes.")
-                                      .arg(QDir::toNativeSeparators(dataDir)));
-            return Refused;
-        }
-        RemoveLeftoverSaves(dataDir);
-    }
-    if (session.begin()) {
-        QString typed;
-        if (readSecret(QStringLiteral("Contraseña:"), typed) != Secret::Read ||
-            !session.tryPassword(Cp1252::fromUnicode(typed))) {
-            TerminalFrontend::err(QStringLiteral("La contraseña no es válida"));
-            return Refused;
-        }
-    }
-    session.load(QSize(1024, 768), QSize(415, 154));
-    if (!session.protection().AccessGranted)
-        return Refused;
-
-    if (!accounts)
-        return movePasswords(session, toKeyring);
+    CliRun run(CliDataFolder(args), fe, false);
+    const bool setting = !args.user.isEmpty();
+    if (!openFor(run, setting))
+        return ExitRefused;
     if (!setting)
-        return listAccounts(engine);
-    return setAccount(session, engine, parser.value(serviceOption), account, parser.value(userOption));
+        return listAccounts(run.engine());
+    return setAccount(run.session(), run.engine(), args.service, args.account, args.user);
+}
+
+int RunPasswords(const CliArgs& args) {
+    TerminalFrontend fe;
+    CliRun run(CliDataFolder(args), fe, false);
+    if (!openFor(run, true))
+        return ExitRefused;
+    return movePasswords(run.session(), args.toKeyring);
 }

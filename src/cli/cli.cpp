@@ -1,20 +1,143 @@
 #include "cli.h"
 
-#include "accountcommands.h"
 #include "clirun.h"
 #include "commands.h"
 
 #include "addressbook/contactfiles.h"
+#include "engine/smsengine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-int RunCli(QCoreApplication& app) {
+namespace {
+
+struct CliOptions {
+    QCommandLineOption dir{QStringLiteral("dir"), QStringLiteral("Carpeta de datos."), QStringLiteral("CARPETA")};
+    QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Servidor (oculto o no)."),
+                               QStringLiteral("NOMBRE")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Número del destinatario."), QStringLiteral("NUMERO")};
+    QCommandLineOption message{QStringLiteral("message"), QStringLiteral("Texto del mensaje."),
+                               QStringLiteral("TEXTO")};
+    QCommandLineOption account{QStringLiteral("account"),
+                               QStringLiteral("Cuenta de 1 a 10, solo para esta vez (accounts: la que se guarda)."),
+                               QStringLiteral("N")};
+    QCommandLineOption sender{QStringLiteral("sender"), QStringLiteral("Remitente (Samsung)."),
+                              QStringLiteral("TEXTO")};
+    QCommandLineOption schedule{QStringLiteral("schedule"),
+                                QStringLiteral("Envío programado (Samsung): DD/MM/AAAA HH:MM."),
+                                QStringLiteral("FECHA")};
+    QCommandLineOption timeout{
+        QStringLiteral("timeout"),
+        QStringLiteral("Segundos sin recibir nada del servidor antes de darlo por perdido, solo para esta vez."),
+        QStringLiteral("SEGUNDOS")};
+    QCommandLineOption yes{QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas.")};
+    QCommandLineOption all{QStringLiteral("all"), QStringLiteral("services: también los ocultos.")};
+    QCommandLineOption exportFile{QStringLiteral("export"),
+                                  QStringLiteral("log: exporta a .html, .doc o .xls según la extensión; "
+                                                 "contacts: escribe la agenda en un archivo .vcf o .csv."),
+                                  QStringLiteral("ARCHIVO")};
+    QCommandLineOption importFile{
+        QStringLiteral("import"),
+        QStringLiteral("contacts: añade a la agenda los contactos de un archivo .vcf o .csv."),
+        QStringLiteral("ARCHIVO")};
+    QCommandLineOption check{QStringLiteral("check"),
+                             QStringLiteral("update: comprueba si hay una versión más moderna.")};
+    QCommandLineOption download{QStringLiteral("download"),
+                                QStringLiteral("update: descarga la nueva versión en FICHERO."),
+                                QStringLiteral("FICHERO")};
+    QCommandLineOption beta{QStringLiteral("beta"), QStringLiteral("update --download: la versión beta.")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("accounts: el usuario de la cuenta."),
+                            QStringLiteral("USUARIO")};
+    QCommandLineOption toKeyring{QStringLiteral("to-keyring"),
+                                 QStringLiteral("passwords: lleva las contraseñas al llavero del escritorio.")};
+    QCommandLineOption toConfigFile{QStringLiteral("to-file"),
+                                    QStringLiteral("passwords: devuelve las contraseñas a config.ini.")};
+
+    QList<const QCommandLineOption*> list() const {
+        return {&dir, &service,    &to,         &message, &account,  &sender, &schedule, &timeout,   &yes,
+                &all, &exportFile, &importFile, &check,   &download, &beta,   &user,     &toKeyring, &toConfigFile};
+    }
+};
+
+const QStringList kCommands = {QStringLiteral("services"), QStringLiteral("send"),     QStringLiteral("points"),
+                               QStringLiteral("log"),      QStringLiteral("contacts"), QStringLiteral("update"),
+                               QStringLiteral("accounts"), QStringLiteral("passwords")};
+
+// The options that belong to another command than the one given; ExitSent when they all fit.
+int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs& args) {
+    const QString& command = args.command;
+    const bool contacts = command == QLatin1String("contacts");
+    const bool logOnly = command == QLatin1String("log");
+    const bool accounts = command == QLatin1String("accounts");
+    const bool passwords = command == QLatin1String("passwords");
+    if (p.isSet(o.importFile) && !contacts)
+        return Usage(QStringLiteral("--import es de la orden contacts"));
+    if (p.isSet(o.exportFile) && !contacts && !logOnly)
+        return Usage(QStringLiteral("--export es de las órdenes log y contacts"));
+    if (p.isSet(o.exportFile) && p.isSet(o.importFile))
+        return Usage(QStringLiteral("contacts: --export o --import, no los dos"));
+    if (logOnly && !args.exportFile.isEmpty()) {
+        const QString suffix = QFileInfo(args.exportFile).suffix().toLower();
+        if (suffix != QLatin1String("html") && suffix != QLatin1String("doc") && suffix != QLatin1String("xls"))
+            return Usage(QStringLiteral("--export: el archivo debe acabar en .html, .doc o .xls"));
+    }
+    for (const QString& file : {args.exportFile, args.importFile}) {
+        if (contacts && !file.isEmpty() && ContactFileKindOf(file) == ContactFileKind::Unknown)
+            return Usage(QStringLiteral("El archivo de contactos debe terminar en .vcf o .csv: %1").arg(file));
+    }
+    const bool updateOptions = args.check || p.isSet(o.download) || args.beta;
+    if (command == QLatin1String("update")) {
+        if (args.check == p.isSet(o.download))
+            return Usage(QStringLiteral("update necesita --check o --download FICHERO"));
+        if (p.isSet(o.download) && args.download.isEmpty())
+            return Usage(QStringLiteral("--download necesita un fichero"));
+        if (args.beta && !p.isSet(o.download))
+            return Usage(QStringLiteral("--beta solo vale con --download"));
+    } else if (updateOptions) {
+        return Usage(QStringLiteral("--check, --download y --beta son de la orden update"));
+    }
+    if ((args.toKeyring || args.toConfigFile) && !passwords)
+        return Usage(QStringLiteral("--to-keyring y --to-file son de la orden passwords"));
+    if (passwords) {
+        if (p.isSet(o.service) || p.isSet(o.account) || p.isSet(o.user))
+            return Usage(QStringLiteral("--service, --account y --user son de la orden accounts"));
+        if (args.toKeyring == args.toConfigFile)
+            return Usage(QStringLiteral("passwords necesita --to-keyring o --to-file"));
+    }
+    if (p.isSet(o.user) && !accounts)
+        return Usage(QStringLiteral("--user es de la orden accounts"));
+    if (accounts && (p.isSet(o.service) || p.isSet(o.account) || p.isSet(o.user))) {
+        if (!p.isSet(o.service) || !p.isSet(o.account) || !p.isSet(o.user))
+            return Usage(QStringLiteral("accounts necesita --service, --account y --user juntos"));
+        if (args.user.isEmpty())
+            return Usage(QStringLiteral("--user no puede estar vacío"));
+    }
+    return ExitSent;
+}
+
+int run(const CliArgs& args) {
+    const QString& command = args.command;
+    if (command == QLatin1String("services"))
+        return RunServices(args);
+    if (command == QLatin1String("update"))
+        return RunUpdate(args);
+    if (command == QLatin1String("log"))
+        return RunLog(args);
+    if (command == QLatin1String("contacts"))
+        return RunContacts(args);
+    if (command == QLatin1String("accounts"))
+        return RunAccounts(args);
+    if (command == QLatin1String("passwords"))
+        return RunPasswords(args);
+    return RunSend(args);
+}
+
+} // namespace
+
+int RunCli(QCoreApplication&) {
     QCoreApplication::setApplicationName(QStringLiteral("tarvelo-cli"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(SmsEngine::VersionDate));
-    if (const int status = RunAccountCommands(QCoreApplication::arguments()); status >= 0)
-        return status;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Envía SMS con los servidores de Tarvelo.\n\n") + UsageText());
@@ -22,45 +145,9 @@ int RunCli(QCoreApplication& app) {
     parser.addOption(
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda.")));
     parser.addVersionOption();
-    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Carpeta de datos."),
-                                       QStringLiteral("CARPETA"));
-    const QCommandLineOption serviceOption(QStringLiteral("service"), QStringLiteral("Servidor (oculto o no)."),
-                                           QStringLiteral("NOMBRE"));
-    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("Número del destinatario."),
-                                      QStringLiteral("NUMERO"));
-    const QCommandLineOption messageOption(QStringLiteral("message"), QStringLiteral("Texto del mensaje."),
-                                           QStringLiteral("TEXTO"));
-    const QCommandLineOption accountOption(
-        QStringLiteral("account"), QStringLiteral("Cuenta de 1 a 10, solo para esta vez."), QStringLiteral("N"));
-    const QCommandLineOption senderOption(QStringLiteral("sender"), QStringLiteral("Remitente (Samsung)."),
-                                          QStringLiteral("TEXTO"));
-    const QCommandLineOption scheduleOption(QStringLiteral("schedule"),
-                                            QStringLiteral("Envío programado (Samsung): DD/MM/AAAA HH:MM."),
-                                            QStringLiteral("FECHA"));
-    const QCommandLineOption timeoutOption(
-        QStringLiteral("timeout"),
-        QStringLiteral("Segundos sin recibir nada del servidor antes de darlo por perdido, solo para esta vez."),
-        QStringLiteral("SEGUNDOS"));
-    const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("Responde «sí» a las preguntas."));
-    const QCommandLineOption allOption(QStringLiteral("all"), QStringLiteral("services: también los ocultos."));
-    const QCommandLineOption exportOption(QStringLiteral("export"),
-                                          QStringLiteral("log: exporta a .html, .doc o .xls según la extensión; "
-                                                         "contacts: escribe la agenda en un archivo .vcf o .csv."),
-                                          QStringLiteral("ARCHIVO"));
-    const QCommandLineOption importOption(QStringLiteral("import"),
-                                          QStringLiteral("contacts: añade a la agenda los contactos de un archivo "
-                                                         ".vcf o .csv."),
-                                          QStringLiteral("ARCHIVO"));
-    const QCommandLineOption checkOption(QStringLiteral("check"),
-                                         QStringLiteral("update: comprueba si hay una versión más moderna."));
-    const QCommandLineOption downloadOption(QStringLiteral("download"),
-                                            QStringLiteral("update: descarga la nueva versión en FICHERO."),
-                                            QStringLiteral("FICHERO"));
-    const QCommandLineOption betaOption(QStringLiteral("beta"), QStringLiteral("update --download: la versión beta."));
-    for (const QCommandLineOption* o : {&dirOption, &serviceOption, &toOption, &messageOption, &accountOption,
-                                        &senderOption, &scheduleOption, &timeoutOption, &yesOption, &allOption,
-                                        &exportOption, &importOption, &checkOption, &downloadOption, &betaOption})
-        parser.addOption(*o);
+    const CliOptions o;
+    for (const QCommandLineOption* option : o.list())
+        parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("orden"),
                                  QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
 
@@ -76,72 +163,38 @@ int RunCli(QCoreApplication& app) {
     if (positional.size() > 1)
         return Usage(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
     args.command = positional.value(0);
-    args.dir = parser.value(dirOption);
-    args.service = parser.value(serviceOption);
-    args.to = parser.value(toOption);
-    args.message = parser.value(messageOption);
-    args.messageGiven = parser.isSet(messageOption);
-    args.sender = parser.value(senderOption);
-    args.schedule = parser.value(scheduleOption);
-    args.yes = parser.isSet(yesOption);
-    args.all = parser.isSet(allOption);
-    args.exportFile = parser.value(exportOption);
-    args.importFile = parser.value(importOption);
-    args.check = parser.isSet(checkOption);
-    args.download = parser.value(downloadOption);
-    args.beta = parser.isSet(betaOption);
-    if (parser.isSet(accountOption)) {
+    if (!kCommands.contains(args.command))
+        return Usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
+    args.dir = parser.value(o.dir);
+    args.service = parser.value(o.service);
+    args.to = parser.value(o.to);
+    args.message = parser.value(o.message);
+    args.messageGiven = parser.isSet(o.message);
+    args.sender = parser.value(o.sender);
+    args.schedule = parser.value(o.schedule);
+    args.yes = parser.isSet(o.yes);
+    args.all = parser.isSet(o.all);
+    args.exportFile = parser.value(o.exportFile);
+    args.importFile = parser.value(o.importFile);
+    args.check = parser.isSet(o.check);
+    args.download = parser.value(o.download);
+    args.beta = parser.isSet(o.beta);
+    args.user = parser.value(o.user);
+    args.toKeyring = parser.isSet(o.toKeyring);
+    args.toConfigFile = parser.isSet(o.toConfigFile);
+    if (parser.isSet(o.account)) {
         bool ok = false;
-        args.account = parser.value(accountOption).toInt(&ok);
+        args.account = parser.value(o.account).toInt(&ok);
         if (!ok || args.account < 1 || args.account > 10)
             return Usage(QStringLiteral("--account debe ser un número de 1 a 10"));
     }
-    if (parser.isSet(timeoutOption)) {
+    if (parser.isSet(o.timeout)) {
         bool ok = false;
-        args.timeout = parser.value(timeoutOption).toInt(&ok);
+        args.timeout = parser.value(o.timeout).toInt(&ok);
         if (!ok || args.timeout < 1)
             return Usage(QStringLiteral("--timeout debe ser un número de segundos mayor que 0"));
     }
-    const bool contacts = args.command == QLatin1String("contacts");
-    if (args.command != QLatin1String("services") && args.command != QLatin1String("send") &&
-        args.command != QLatin1String("points") && args.command != QLatin1String("log") && !contacts &&
-        args.command != QLatin1String("update"))
-        return Usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
-    const bool logOnly = args.command == QLatin1String("log");
-    if (parser.isSet(importOption) && !contacts)
-        return Usage(QStringLiteral("--import es de la orden contacts"));
-    if (parser.isSet(exportOption) && !contacts && !logOnly)
-        return Usage(QStringLiteral("--export es de las órdenes log y contacts"));
-    if (parser.isSet(exportOption) && parser.isSet(importOption))
-        return Usage(QStringLiteral("contacts: --export o --import, no los dos"));
-    if (logOnly && !args.exportFile.isEmpty()) {
-        const QString suffix = QFileInfo(args.exportFile).suffix().toLower();
-        if (suffix != QLatin1String("html") && suffix != QLatin1String("doc") && suffix != QLatin1String("xls"))
-            return Usage(QStringLiteral("--export: el archivo debe acabar en .html, .doc o .xls"));
-    }
-    for (const QString& file : {args.exportFile, args.importFile}) {
-        if (contacts && !file.isEmpty() && ContactFileKindOf(file) == ContactFileKind::Unknown)
-            return Usage(QStringLiteral("El archivo de contactos debe terminar en .vcf o .csv: %1").arg(file));
-    }
-    const bool updateOptions = args.check || parser.isSet(downloadOption) || args.beta;
-    if (args.command == QLatin1String("update")) {
-        if (args.check == parser.isSet(downloadOption))
-            return Usage(QStringLiteral("update necesita --check o --download FICHERO"));
-        if (parser.isSet(downloadOption) && args.download.isEmpty())
-            return Usage(QStringLiteral("--download necesita un fichero"));
-        if (args.beta && !parser.isSet(downloadOption))
-            return Usage(QStringLiteral("--beta solo vale con --download"));
-    } else if (updateOptions) {
-        return Usage(QStringLiteral("--check, --download y --beta son de la orden update"));
-    }
-
-    if (args.command == QLatin1String("services"))
-        return RunServices(args);
-    if (args.command == QLatin1String("update"))
-        return RunUpdate(args);
-    if (logOnly)
-        return RunLog(args);
-    if (contacts)
-        return RunContacts(args);
-    return RunSend(args);
+    if (const int refused = checkOptions(parser, o, args); refused != ExitSent)
+        return refused;
+    return run(args);
 }

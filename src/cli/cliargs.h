@@ -24,6 +24,9 @@ struct CliArgs {
     bool check = false;
     QString download;
     bool beta = false;
+    QString user;              // accounts --user
+    bool toKeyring = false;    // passwords --to-keyring
+    bool toConfigFile = false; // passwords --to-file
 };
 
 // The commands and their options, as the help and a usage error show them.

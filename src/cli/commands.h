@@ -8,3 +8,5 @@ int RunSend(const CliArgs& args); // send and points
 int RunLog(const CliArgs& args);
 int RunContacts(const CliArgs& args);
 int RunUpdate(const CliArgs& args);
+int RunAccounts(const CliArgs& args);  // list the accounts, or set one
+int RunPasswords(const CliArgs& args); // move the passwords to the keyring or back

@@ -33,12 +33,14 @@ expect() {
     fi
 }
 
-expect "--dir --help --version contacts log points send services update" tarvelo-cli ""
+expect "--dir --help --version accounts contacts log passwords points send services update" tarvelo-cli ""
 expect "send services" tarvelo-cli --dir /tmp s
 expect "--dir" tarvelo-cli --d
 expect "--all" tarvelo-cli services --a
 expect "--beta --check --download" tarvelo-cli update --
 expect "--export --import" tarvelo-cli contacts --
+expect "--account --service --user" tarvelo-cli accounts --
+expect "--to-file --to-keyring" tarvelo-cli passwords --to
 expect "--schedule --sender --service" tarvelo-cli --dir /tmp send --message "hola --s" --s
 expect "--account --service --timeout" tarvelo-cli points --
 expect "" tarvelo-cli send --to 6
