@@ -286,6 +286,37 @@ private Q_SLOTS:
         QCOMPARE(rig.protection.ProgramPassword, QByteArray("abcdefghijklmnopq"));
     }
 
+    // A password only the older check vouches for: one line says that setting it again gives the stronger check;
+    // setting it again here makes it one the verifier will check, and the line goes.
+    void olderCheckSaysSo() {
+        Rig rig("secreto");
+        rig.protection.VersionRead = 2;
+        rig.protection.VerifierTrusted = false;
+        rig.show();
+        QLabel* line = rig.find<QLabel>("LblComprobacion");
+        QVERIFY(line->isVisible());
+        QVERIFY(line->text().contains(QStringLiteral("establécela de nuevo")));
+        QVERIFY(rig.panel()->y() >= line->geometry().bottom());
+        QCOMPARE(rig.dlg->height(), rig.heightHidden());
+        // The whole line shows: it fits its label.
+        QVERIFY(line->heightForWidth(line->width()) <= line->height());
+
+        rig.answer(QStringLiteral("secreto"));
+        click(rig.sinPass());
+        click(rig.conPass());
+        type(rig.pass(), QStringLiteral("secreto"));
+        type(rig.confirm(), QStringLiteral("secreto"));
+        click(rig.find<QPushButton>("BtnAceptar"));
+        QVERIFY(!OlderCheckOnly(rig.protection));
+        rig.show();
+        QVERIFY(!line->isVisible());
+
+        Rig checked("secreto");
+        checked.protection.VersionRead = 2; // the verifier vouched for it
+        checked.show();
+        QVERIFY(!checked.find<QLabel>("LblComprobacion")->isVisible());
+    }
+
     void cancelarChangesNothing() {
         Rig rig;
         rig.show();

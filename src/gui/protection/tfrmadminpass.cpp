@@ -146,6 +146,10 @@ void TfrmAdminPass::showError(const QString& text) {
 }
 
 void TfrmAdminPass::FormActivate() {
+    // A password only the older check vouches for: one line says how to get the stronger one, above the panel.
+    const bool older = OlderCheckOnly(m_protection);
+    ui->LblComprobacion->setVisible(older);
+    ui->Panel1->move(ui->Panel1->x(), older ? ui->LblComprobacion->geometry().bottom() + 4 : 100);
     if (passwordSet(m_protection)) {
         ui->RdbConPass->setChecked(true);
         ConPass();
