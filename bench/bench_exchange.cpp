@@ -14,8 +14,10 @@
 //   --side    engine or bare: only that side, no ratio (engine alone for a profiler, see below)
 // Exit status: 0 measured and the goal met, 1 the goal missed, 2 not measured (a send failed, bad usage).
 //
-// Profiling the engine's side alone, with only the sends counted:
-//   valgrind --tool=callgrind --toggle-collect='*EngineDriver::send*' bench_exchange --side engine --pairs 200
+// Profiling the engine's side alone, with only the sends counted (the pattern must not match the lambdas inside,
+// whose entry would switch the counting off again):
+//   valgrind --tool=callgrind --toggle-collect='*EngineDriver::send(*Watchdog&)' bench_exchange --side engine
+// and the same with BareClient and --side bare for the floor (--pairs 100 is plenty under valgrind).
 #include "base/httpfunctions.h"
 #include "engine/frontend.h"
 #include "engine/smsengine.h"
