@@ -336,9 +336,9 @@ template <typename Send> bool timeSample(int batch, Samples* into, Send&& send) 
 // What the MGM answer function does with the login page, alone: the part of a send that bare sockets lack.
 double loginParsingMicroseconds() {
     const QByteArray answer = loginAnswer();
-    constexpr int kCalls = 50;
+    constexpr int kCalls = 20;
     std::vector<double> samples;
-    for (int s = 0; s < 200; ++s) {
+    for (int s = 0; s < 100; ++s) {
         const Stamp start = now();
         for (int i = 0; i < kCalls; ++i) {
             benchmark::DoNotOptimize(answer.contains("Bienvenido"));
