@@ -5,7 +5,10 @@
 // before the next starts, so whatever else the machine does (builds on two cores) falls on one side only, and
 // three runs in a row gave ratios from 0.8 to 1.6. Here the two sides take turns sample by sample, the order
 // swapping every pair (engine, bare, bare, engine, ...), after untimed warm-up pairs; the figures are medians with
-// their interquartile range, and the ratio is that of the medians.
+// their interquartile range, and the ratio is that of the medians. The ratio holds for one state of the machine:
+// when other programs keep its kernel busy, the sockets' floor can double while the engine's own work barely
+// grows, and the ratio drops; compare runs whose bare-sockets medians are alike, or the engine's own cost, which
+// moves less.
 //
 // Usage: bench_exchange [--pairs N] [--batch N] [--warmup N] [--side both|engine|bare]
 //   --pairs   timed samples of each side (default 3000)
