@@ -2,7 +2,9 @@
 # Start-up benchmark of the whole program (not a test): how long `tarvelo` takes until its main window is shown,
 # against a plain Qt window (`minimal_window`) and against the main window's form alone (`main_form`: the Designer
 # form with the program's font and nothing else), and how much memory it holds once started. The form's ratio is
-# the cost of the window's controls; what tarvelo takes beyond the form is the program's own start-up work.
+# the cost of the window's controls; what tarvelo takes beyond the form is the program's own start-up work. Most of
+# the form's share is the font database (fontconfig), which a window without text, like minimal_window, does not
+# load before it is shown.
 #
 # Usage: bench/startup.sh [-n RUNS] [BUILD_DIR]
 #   RUNS       timed runs of each program (default 10), after one untimed warm-up run
@@ -24,7 +26,7 @@ while getopts "n:h" opt; do
     case $opt in
     n) runs=$OPTARG ;;
     *)
-        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
         [ "$opt" = h ] && exit 0
         exit 2
         ;;
