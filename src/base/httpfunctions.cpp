@@ -126,30 +126,94 @@ QByteArray ExtractCookies(const QByteArray& answer) {
     return result;
 }
 
+namespace {
+
+// The byte LocaleLower makes of each byte: one table lookup.
+const std::array<char, 256>& lowerTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            int l = c;
+            if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+                l = c + 0x20;
+            else if (c == 0x8A || c == 0x8C || c == 0x8E)
+                l = c + 0x10;
+            else if (c == 0x9F)
+                l = 0xFF;
+            t[size_t(c)] = char(l);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Whether text holds the lower-case needle at position at, letter case aside.
+bool foldedAt(const QByteArray& text, qsizetype at, const QByteArray& needle) {
+    if (at < 0 || at + needle.size() > text.size())
+        return false;
+    const std::array<char, 256>& lower = lowerTable();
+    const char* p = text.constData() + at;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        if (lower[static_cast<unsigned char>(p[k])] != needle.at(k))
+            return false;
+    }
+    return true;
+}
+
+// Where the lower-case needle first stands in text from `from` on, letter case aside; -1 for none. Pages are
+// searched in place: lower-casing a copy of a whole page for every field cost more than the rest of a send.
+qsizetype indexOfFolded(const QByteArray& text, const QByteArray& needle, qsizetype from) {
+    if (needle.isEmpty())
+        return from <= text.size() ? from : -1;
+    const std::array<char, 256>& lower = lowerTable();
+    const char first = needle.at(0);
+    const char* p = text.constData();
+    for (qsizetype i = qMax<qsizetype>(0, from); i + needle.size() <= text.size(); ++i) {
+        if (lower[static_cast<unsigned char>(p[i])] == first && foldedAt(text, i, needle))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QByteArray FieldValue(const QByteArray& page, const QByteArray& name) {
-    const QByteArray copy = LocaleLower(page);
+    // name=NAME anywhere wins, then name="NAME", then name='NAME', letter case aside: one pass finds all three.
     const QByteArray lname = LocaleLower(name);
-    int a = PosFrom("name=" + lname, copy, 1);
-    if (a == 0)
-        a = PosFrom("name=\"" + lname + '"', copy, 1);
-    if (a == 0)
-        a = PosFrom("name='" + lname + '\'', copy, 1);
-    if (a == 0)
+    qsizetype plain = -1;
+    qsizetype doubleQuoted = -1;
+    qsizetype singleQuoted = -1;
+    for (qsizetype at = indexOfFolded(page, "name=", 0); at >= 0; at = indexOfFolded(page, "name=", at + 1)) {
+        const qsizetype v = at + 5;
+        if (foldedAt(page, v, lname)) {
+            plain = at;
+            break;
+        }
+        const qsizetype close = v + 1 + lname.size();
+        for (const char quote : {'"', '\''}) {
+            qsizetype& found = quote == '"' ? doubleQuoted : singleQuoted;
+            if (found < 0 && v < page.size() && page.at(v) == quote && foldedAt(page, v + 1, lname) &&
+                close < page.size() && page.at(close) == quote)
+                found = at;
+        }
+    }
+    const qsizetype a = plain >= 0 ? plain : doubleQuoted >= 0 ? doubleQuoted : singleQuoted;
+    if (a < 0)
         return QByteArray();
 
     // The first value attribute after the name wins, quoted or not.
-    const qsizetype q = copy.indexOf("value=", a - 1);
+    const qsizetype q = indexOfFolded(page, "value=", a);
     if (q < 0)
         return QByteArray();
     qsizetype start = q + 6;
     qsizetype end = -1;
-    const char quote = start < copy.size() ? copy.at(start) : '\0';
+    const char quote = start < page.size() ? page.at(start) : '\0';
     if (quote == '"' || quote == '\'') {
         ++start;
-        end = copy.indexOf(quote, start);
+        end = page.indexOf(quote, start);
     } else {
-        for (qsizetype i = start; i < copy.size(); ++i) {
-            const char ch = copy.at(i);
+        for (qsizetype i = start; i < page.size(); ++i) {
+            const char ch = page.at(i);
             if (ch == '"' || ch == '\'' || ch == '>') {
                 end = i;
                 break;
@@ -282,21 +346,7 @@ QByteArray AsciiLower(QByteArray text) {
 }
 
 QByteArray LocaleLower(QByteArray text) {
-    // One table lookup per byte: pages are lower-cased whole, so this runs on every answer.
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            int l = c;
-            if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-                l = c + 0x20;
-            else if (c == 0x8A || c == 0x8C || c == 0x8E)
-                l = c + 0x10;
-            else if (c == 0x9F)
-                l = 0xFF;
-            t[size_t(c)] = char(l);
-        }
-        return t;
-    }();
+    const std::array<char, 256>& table = lowerTable();
     for (char& ch : text)
         ch = table[static_cast<unsigned char>(ch)];
     return text;
