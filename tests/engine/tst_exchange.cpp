@@ -11,9 +11,15 @@ class TestExchange : public QObject {
 
     struct Rig : ProbeRig {
         Rig() {
-            engine.PointsOnly = true; // skips the message checks: these tests are about the exchange
+            // A message the probe takes and a number of no listed operator: these tests are about the exchange.
+            fe.message = "hola";
+            fe.recipient = "612345678";
         }
-        void start() { engine.BotonEnviarClick(); }
+        void start(const QByteArray& service = {}) {
+            SendRequest request = FieldsRequest(fe);
+            request.service = service;
+            engine.send(request);
+        }
     };
 
 private Q_SLOTS:
@@ -70,15 +76,18 @@ private Q_SLOTS:
         rig.net.last()->accept();
         rig.net.last()->peerClose();
         QCOMPARE(rig.probe->answers, QList<QByteArray>{QByteArray()});
-        QVERIFY(rig.engine.AnswerHandled);
+        // Handled once: whatever the old connection still says is not handed over again.
+        rig.net.last()->deliver("late");
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.probe->answers, QList<QByteArray>{QByteArray()});
     }
 
     void nextStepRunsOnAFreshConnection() {
         Rig rig;
-        rig.probe->onAnswer = [](SendContext& e) {
-            if (e.Step == 1) {
-                e.Step = 2;
-                e.gateways().find("Probe")->Envia(e);
+        rig.probe->onAnswer = [probe = rig.probe](SendContext& e) {
+            if (e.step() == 1) {
+                e.setStep(2);
+                probe->Envia(e);
             } else {
                 e.finish(ReportOf(true, true, {}));
             }
@@ -100,12 +109,15 @@ private Q_SLOTS:
 
     void unknownServiceStartsNothing() {
         Rig rig;
-        rig.engine.view().panServer = "Desconocido";
-        rig.start();
+        QSignalSpy finished(&rig.engine, &SmsEngine::sendFinished);
+        rig.start("Desconocido");
         QCOMPARE(rig.net.count(), 0);
         QVERIFY(rig.engine.view().pararEnabled); // open until Parar
+        QCOMPARE(finished.size(), 0);
         rig.engine.stop();
         QVERIFY(rig.engine.view().enviarEnabled);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<SendOutcome>().kind, SendOutcome::Kind::Stopped);
     }
 
     void debugTraceShowsRequestAndAnswerBeforeDispatch() {
@@ -165,11 +177,16 @@ private Q_SLOTS:
 
     void firstStepFailingBeforeConnectEndsTheSend() {
         Rig rig;
-        rig.probe->failBeforeConnect = true;
-        rig.engine.Shared.HostHeader = "probe.sim";
+        // An earlier send leaves the probe's record naming its host.
+        rig.probe->onAnswer = [](SendContext& e) { e.finish(Report::refused()); };
         rig.start();
-        QCOMPARE(rig.net.count(), 0);
+        rig.net.last()->accept();
+        rig.net.last()->peerClose();
         QCOMPARE(rig.engine.view().notSent, 1);
+        rig.probe->failBeforeConnect = true;
+        rig.start();
+        QCOMPARE(rig.net.count(), 1);
+        QCOMPARE(rig.engine.view().notSent, 2);
         QVERIFY(rig.engine.view().enviarEnabled && !rig.engine.view().pararEnabled);
         QVERIFY(rig.engine.view().status.endsWith(" Error al conectar con probe.sim"));
     }

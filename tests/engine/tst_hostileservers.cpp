@@ -112,16 +112,23 @@ struct Rig {
     SmsEngine engine{fe, ProbeRig::withProbe(probe)};
 
     explicit Rig(quint16 port, int timeoutSeconds = 1, int limitSeconds = 3) {
-        engine.view().panServer = "Probe";
-        engine.PointsOnly = true; // skips the message checks: these tests are about the exchange
+        engine.selectServiceNamed("Probe");
         engine.options().TimeoutSeconds = timeoutSeconds;
         engine.limits().overallSeconds = limitSeconds;
         probe->port = port;
     }
 
+    // A message the probe takes, to a number of no listed operator: these tests are about the exchange.
+    void start() {
+        SendRequest request;
+        request.message = "hola";
+        request.recipient = "612345678";
+        engine.send(request);
+    }
+
     bool run() {
         QSignalSpy finished(&engine, &SmsEngine::sendFinished);
-        engine.BotonEnviarClick();
+        start();
         return !finished.isEmpty() || finished.wait(kHangGuardMs);
     }
 
@@ -203,7 +210,7 @@ private Q_SLOTS:
     void pararEndsAStalledExchangeSilently() {
         HostileServer server(HostileServer::Mode::Silent);
         Rig rig(server.port(), 1, 2);
-        rig.engine.BotonEnviarClick();
+        rig.start();
         QTRY_VERIFY(rig.engine.view().status == "Paso 1");
         QTest::qWait(200);
         QVERIFY(rig.engine.view().pararEnabled);

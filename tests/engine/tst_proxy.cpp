@@ -148,11 +148,11 @@ class TestProxy : public QObject {
             probe->hostHeader = "127.0.0.1:" + QByteArray::number(upstream.port());
             probe->body = "nombre=Ana&texto=hola+mundo";
             probe->onAnswer = [this, steps](SendContext& e) {
-                if (e.Step < steps) {
-                    ++e.Step;
+                if (e.step() < steps) {
+                    e.setStep(e.step() + 1);
                     probe->Envia(e);
                 } else {
-                    e.BotonPararClick();
+                    e.stop();
                 }
             };
             engine.options().UsarProxy = true;
@@ -160,12 +160,15 @@ class TestProxy : public QObject {
             engine.options().ProxyPort = QByteArray::number(proxyPort);
             engine.options().ProxyUser = user;
             engine.options().ProxyPass = password;
-            engine.view().panServer = "Probe";
-            engine.PointsOnly = true; // skips the message checks: this is about the exchange
+            engine.selectServiceNamed("Probe");
         }
 
         bool run() {
-            engine.BotonEnviarClick();
+            // A message the probe takes, to a number of no listed operator: this is about the exchange.
+            SendRequest request;
+            request.message = "hola";
+            request.recipient = "612345678";
+            engine.send(request);
             return finished.size() > 0 || finished.wait(20000);
         }
 

@@ -15,13 +15,43 @@ QByteArray w(const char* s) {
 class TestSendCycle : public QObject {
     Q_OBJECT
 
-    struct Rig : ProbeRig {
-        Rig() {
-            engine.selectServiceAtStart("MenuServidor4"); // MGM: national, limit 130
-            engine.view().panServer = "Probe";            // but answered by the probe
+    // The probe as an international service (numbers go as typed, with their country code) that takes up to 160
+    // characters.
+    class WorldProbe : public ProbeGateway {
+    public:
+        const ServiceDescriptor& descriptor() const override {
+            static const ServiceDescriptor kDescriptor = [] {
+                ServiceDescriptor d = ProbeGateway().descriptor();
+                d.caption = "Probe (160) -Movistar, Orange, Vodafone-";
+                d.group = ServiceDescriptor::Group::International;
+                d.numberClass = 1;
+                return d;
+            }();
+            return kDescriptor;
+        }
+    };
+
+    // An engine on a fake network whose service in use is a probe; the plain probe is national, limit 100,
+    // "-Movistar-". 612 is no listed operator's prefix.
+    template <typename Probe> struct RigOf {
+        ScriptedFrontend fe;
+        FakeNetwork net;
+        Probe* probe = nullptr;
+        SmsEngine engine{fe, withProbe(probe), net.factory()};
+
+        RigOf() {
+            engine.selectServiceNamed("Probe");
             fe.message = "hola";
             fe.recipient = "612345678";
         }
+        static GatewayList withProbe(Probe*& probe) {
+            GatewayList list = AllGateways();
+            auto g = std::make_unique<Probe>();
+            probe = g.get();
+            list.add(std::move(g));
+            return list;
+        }
+        bool send() { return engine.send(FieldsRequest(fe)); }
         // Runs one exchange to its end with the given outcome.
         void finish(bool ok, bool ownText, const QByteArray& detail) {
             probe->onAnswer = [=](SendContext& e) { e.finish(ReportOf(ok, ownText, detail)); };
@@ -29,6 +59,7 @@ class TestSendCycle : public QObject {
             net.last()->peerClose();
         }
     };
+    using Rig = RigOf<ProbeGateway>;
 
 private Q_SLOTS:
     void checksInOrder_data() {
@@ -39,12 +70,12 @@ private Q_SLOTS:
 
         QTest::newRow("empty message") << QByteArray() << QByteArray("xx") << w("No se puede mandar un SMS vacío")
                                        << false;
-        QTest::newRow("too long") << QByteArray(131, 'a') << QByteArray("xx")
+        QTest::newRow("too long") << QByteArray(101, 'a') << QByteArray("xx")
                                   << QByteArray("No puedes enviar tantos caracteres") << false;
         QTest::newRow("limit itself is fine")
-            << QByteArray(130, 'a') << QByteArray("612345678") << QByteArray() << true;
+            << QByteArray(100, 'a') << QByteArray("612345678") << QByteArray() << true;
         QTest::newRow("line breaks count two")
-            << QByteArray(64, 'a') + "\r\n" + QByteArray(65, 'b') << QByteArray("612345678")
+            << QByteArray(49, 'a') + "\r\n" + QByteArray(50, 'b') << QByteArray("612345678")
             << QByteArray("No puedes enviar tantos caracteres") << false;
         QTest::newRow("invalid number") << QByteArray("hola") << QByteArray("91234567")
                                         << w("El número de teléfono no es válido") << false;
@@ -60,7 +91,9 @@ private Q_SLOTS:
         Rig rig;
         rig.fe.message = message;
         rig.fe.recipient = recipient;
-        rig.engine.BotonEnviarClick();
+        QList<SendOutcome> outcomes;
+        connect(&rig.engine, &SmsEngine::sendFinished, this, [&](const SendOutcome& o) { outcomes << o; });
+        QCOMPARE(rig.send(), startsExchange);
         QCOMPARE(rig.net.count(), startsExchange ? 1 : 0);
         if (box.isEmpty()) {
             QVERIFY(rig.fe.boxes.isEmpty());
@@ -72,54 +105,67 @@ private Q_SLOTS:
             QVERIFY(rig.engine.view().enviarEnabled);
             QVERIFY(!rig.engine.view().pararEnabled);
             QVERIFY(rig.engine.profile().recipientHistory.isEmpty());
+            QCOMPARE(outcomes.size(), 1);
+            QCOMPARE(outcomes.first().kind, SendOutcome::Kind::Refused);
+            QCOMPARE(outcomes.first().text, box);
         }
     }
 
     void pointsOnlySkipsTheChecks() {
         Rig rig;
+        // MGM's points button works; its login page tells the credit.
+        QVERIFY(rig.engine.selectServiceNamed("MGM"));
+        const int row = rig.engine.accounts().rowOf(QStringLiteral("MGM"));
+        rig.engine.accounts().user(row, 1) = "usuario";
+        rig.engine.accounts().password(row, 1) = "clave";
+        rig.engine.accounts().setSelected(row, 1);
         rig.fe.message.clear();
         rig.fe.recipient.clear();
-        rig.engine.view().puntosEnabled = true;
-        rig.engine.BtnPuntosClick();
+        QVERIFY(rig.engine.view().puntosEnabled);
+        QVERIFY(rig.engine.send(FieldsRequest(rig.fe, true)));
         QCOMPARE(rig.net.count(), 1);
         QVERIFY(rig.fe.boxes.isEmpty());
         QVERIFY(rig.engine.view().mensajeEnabled && rig.engine.view().telefEnabled);
-        rig.finish(true, false, "SOLOMENSAJE|Te quedan 3");
+        QVERIFY(rig.engine.pointsOnly());
+        rig.net.last()->accept();
+        rig.net.last()->deliver("HTTP/1.0 200 OK\r\n\r\nBienvenido. Dispone de \"3\" SMS");
+        rig.net.last()->peerClose();
+        QCOMPARE(rig.engine.view().status, QByteArray("Te quedan 3 SMS en MGM"));
         QVERIFY(!rig.engine.pointsOnly());
     }
 
     void operatorQuestion() {
         Rig rig;
-        rig.engine.catalogue().entries()[rig.engine.catalogue().ServidorElegido()].caption =
-            "Probe (130) -Movistar, Vodafone-";
-        rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
+        rig.fe.recipient = "615345678"; // Orange; the probe names Movistar only
         rig.fe.answers = {false};
-        rig.engine.BotonEnviarClick();
+        QVERIFY(!rig.send());
         QCOMPARE(rig.fe.questions.size(), 1);
         QCOMPARE(rig.fe.questions.first().text,
                  w("Según el prefijo, el móvil al que intentas enviar es Orange .Este Servidor no soporta SMS a dicha "
                    "compañía\r\n¿Deseas realizar el envío de todas formas?"));
         QCOMPARE(rig.net.count(), 0);
         QVERIFY(rig.engine.profile().recipientHistory.isEmpty());
-        rig.engine.BotonEnviarClick(); // Yes this time
+        QVERIFY(rig.send()); // Yes this time
         QCOMPARE(rig.net.count(), 1);
     }
 
     void operatorQuestionNeverForTheMailService() {
         Rig rig;
         rig.engine.selectService(rig.engine.catalogue().positionOf("MenuServidor10"));
-        rig.engine.view().panServer = "Probe";
-        rig.engine.catalogue().entries()[rig.engine.catalogue().ServidorElegido()].caption = "Correo Orange (92) -X-";
-        rig.fe.caption = "Tarvelo 14/01/07 -Orange-";
-        rig.engine.BotonEnviarClick();
+        QCOMPARE(rig.engine.view().panServer, QByteArray("Correo Orange")); // "-Orange-"
+        rig.fe.recipient = "609123456";                                     // Movistar
+        QVERIFY(rig.send());
         QVERIFY(rig.fe.questions.isEmpty());
         QCOMPARE(rig.net.count(), 1);
     }
 
     void missingAccount() {
         Rig rig;
-        rig.engine.view().panServer = "MGM";
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.engine.selectServiceNamed("MGM"));
+        QSignalSpy finished(&rig.engine, &SmsEngine::sendFinished);
+        rig.send();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<SendOutcome>().kind, SendOutcome::Kind::Refused);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.fe.boxes.first().text, w("¡Falta el usuario y la contraseña para este servidor!"));
         QCOMPARE(rig.fe.boxes.first().caption, w("Falta Identificación"));
@@ -132,10 +178,11 @@ private Q_SLOTS:
 
     void runningStateThenOutcome() {
         Rig rig;
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.send());
         QVERIFY(!rig.engine.view().enviarEnabled && rig.engine.view().pararEnabled);
         QVERIFY(!rig.engine.view().mensajeEnabled && !rig.engine.view().telefEnabled);
-        QCOMPARE(rig.engine.ServiceName, QByteArray("Probe"));
+        // The service in use runs the send: the exchange is the probe's.
+        QVERIFY(rig.engine.pendingRequest().startsWith("GET /paso1 HTTP/1.0\r\n"));
         QCOMPARE(rig.fe.trayStates, QList<bool>{true});
         rig.finish(true, false, " y bien");
         QCOMPARE(rig.fe.trayStates, (QList<bool>{true, false}));
@@ -190,7 +237,7 @@ private Q_SLOTS:
         rig.engine.options().Sonido1 = rig.engine.options().Sonido2 = true;
         rig.engine.options().SonidoRuta1 = "bien.wav";
         rig.engine.options().SonidoRuta2 = "mal.wav";
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.send());
         rig.finish(ok, ownText, detail);
         QCOMPARE(rig.engine.view().status, status);
         if (box.isEmpty()) {
@@ -224,12 +271,11 @@ private Q_SLOTS:
         QFETCH(QByteArray, message);
         QFETCH(QByteArray, logged);
         QFETCH(QByteArray, count);
-        Rig rig;
+        RigOf<WorldProbe> rig; // keeps the number as typed
         rig.engine.options().SaveLog = true;
-        rig.engine.view().maxLength = 0;
         rig.fe.message = message;
-        rig.engine.BotonEnviarClick();
-        rig.engine.Recipient = recipient;
+        rig.fe.recipient = recipient;
+        QVERIFY(rig.send());
         rig.finish(true, true, {});
         QCOMPARE(rig.engine.profile().sendLog.rows().size(), 1);
         const LogRow& row = rig.engine.profile().sendLog.rows().first();
@@ -250,7 +296,7 @@ private Q_SLOTS:
 
     void noLogWithoutTheOption() {
         Rig rig;
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.send());
         rig.finish(true, false, {});
         QVERIFY(rig.engine.profile().sendLog.rows().isEmpty());
     }
@@ -260,12 +306,12 @@ private Q_SLOTS:
         rig.engine.profile().recipientHistory = {"600000001", "600000002", "600000003", "600000004",
                                                  "600000005", "600000006", "600000007", "612345678 (Casa)"};
         rig.fe.recipient = "612345678";
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.send());
         QCOMPARE(rig.engine.profile().recipientHistory.size(), 8);
         QCOMPARE(rig.engine.profile().recipientHistory.first(), QByteArray("600000001"));
         rig.engine.stop();
         rig.fe.recipient = "699999999";
-        rig.engine.BotonEnviarClick();
+        QVERIFY(rig.send());
         QCOMPARE(rig.engine.profile().recipientHistory.size(), 8);
         QCOMPARE(rig.engine.profile().recipientHistory.first(), QByteArray("600000002"));
         QCOMPARE(rig.engine.profile().recipientHistory.last(), QByteArray("699999999"));
@@ -273,14 +319,18 @@ private Q_SLOTS:
 
     void menuCommandsRespectTheButtons() {
         Rig rig;
+        QSignalSpy finished(&rig.engine, &SmsEngine::sendFinished);
         rig.engine.stop(); // nothing running: nothing happens
         QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
-        rig.engine.MenuEnvioClick();
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(rig.send());
         QCOMPARE(rig.net.count(), 1);
-        rig.engine.MenuEnvioClick(); // already running
+        QVERIFY(!rig.send()); // already running
         QCOMPARE(rig.net.count(), 1);
+        QCOMPARE(finished.size(), 0);
         rig.engine.stop();
         QVERIFY(rig.engine.view().enviarEnabled);
+        QCOMPARE(finished.size(), 1);
     }
 };
 

@@ -39,11 +39,16 @@ struct Rig {
 
     explicit Rig(quint16 port) {
         probe->port = port;
-        engine.view().panServer = "Probe";
-        engine.PointsOnly = true; // no message checks: this is about the exchange
+        engine.selectServiceNamed("Probe");
         probe->onAnswer = [](SendContext& e) { e.finish(ReportOf(true, true, {})); };
     }
-    void start() { engine.BotonEnviarClick(); }
+    // A message the probe takes, to a number of no listed operator: this is about the exchange.
+    void start() {
+        SendRequest request;
+        request.message = "hola";
+        request.recipient = "612345678";
+        engine.send(request);
+    }
     bool waitForEnd() { return !finished.isEmpty() || finished.wait(10000); }
 };
 

@@ -97,10 +97,7 @@ void sendThrough(Rig& rig, const QByteArray& answer, bool points, int chunk) {
     rig.fe.recipient = "612345678";
     rig.finished = 0;
     rig.last = nullptr;
-    if (points)
-        rig.engine.BtnPuntosClick();
-    else
-        rig.engine.BotonEnviarClick();
+    rig.engine.send(FieldsRequest(rig.fe, points));
     for (int exchange = 0; exchange < 4 && rig.engine.view().pararEnabled && rig.last; ++exchange) {
         FakeConnection* c = rig.last;
         rig.last = nullptr;

@@ -117,10 +117,14 @@ private Q_SLOTS:
     void pointsDoNothingForTheMailService() {
         Rig rig;
         rig.engine.selectService(rig.pos("MenuServidor10"));
-        rig.engine.BtnPuntosClick();
+        QVERIFY(!rig.engine.view().puntosEnabled);
+        QSignalSpy finished(&rig.engine, &SmsEngine::sendFinished);
+        QVERIFY(!rig.engine.send(FieldsRequest(rig.fe, true)));
         QVERIFY(rig.engine.view().enviarEnabled);
         QVERIFY(!rig.engine.pointsOnly());
         QCOMPARE(rig.net.count(), 0);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<SendOutcome>().kind, SendOutcome::Kind::Refused);
     }
 
     void servidorElegidoIgnoresHiddenEntries() {
@@ -156,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view().maxLength, 60);
         rig.fe.message = QByteArray(120, 'a');
         rig.fe.recipient = "612345678";
-        rig.engine.BotonEnviarClick();
+        rig.engine.send(FieldsRequest(rig.fe));
         QCOMPARE(rig.fe.boxes.first().text, QByteArray("No puedes enviar tantos caracteres"));
     }
 
@@ -178,8 +182,8 @@ private Q_SLOTS:
         Rig rig;
         rig.engine.revealServices(true);
         rig.engine.selectService(rig.pos(entry.constData()));
-        rig.engine.PanServerClick();
-        QCOMPARE(rig.fe.urls, QList<QByteArray>{url});
+        // A click on the service name opens this page.
+        QCOMPARE(rig.engine.serviceUrl(), url);
     }
 
     void samsungPageLogsInWithAnAccount() {

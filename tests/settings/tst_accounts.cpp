@@ -14,7 +14,10 @@ class TestAccounts : public QObject {
         FakeNetwork net;
         SmsEngine engine{fe, AllGateways(), net.factory()};
         AccountEditor& ed = engine.accountEditor();
-        Rig() { engine.selectServiceAtStart("MenuServidor4"); }
+        Rig() {
+            CountSignals(engine, fe);
+            engine.selectServiceAtStart("MenuServidor4");
+        }
         int row(const char* s) const { return AccountRowOf(QString::fromLatin1(s)); }
     };
 
@@ -157,8 +160,8 @@ private Q_SLOTS:
         Rig rig;
         rig.engine.revealServices(true);
         rig.engine.editorServiceChosen(int(rig.ed.comboServer.indexOf(service)));
-        rig.engine.Label19Click();
-        QCOMPARE(rig.fe.urls, QList<QByteArray>{url});
+        // "Web para registrarse" opens this page (an empty one for a service without a registration page).
+        QCOMPARE(rig.engine.registrationUrl(), url);
     }
 };
 

@@ -85,10 +85,21 @@ struct Rig {
     }
 };
 
+// The counters as a stored profile brings them, put into effect as the start does.
+void setCounters(SmsEngine& e, int sent, int notSent) {
+    e.collectProfile();
+    e.profile().sent = sent;
+    e.profile().notSent = notSent;
+    e.applyProfile();
+}
+
 // A state touching every key, used by the order and round-trip tests.
-void fillState(SmsEngine& e) {
-    e.selectServiceAtStart("MenuServidor4");
-    Options& o = e.options;
+void fillState(SmsEngine& e, int notSent = 0) {
+    e.profile().server = "MenuServidor4";
+    e.profile().sent = 5;
+    e.profile().notSent = notSent;
+    e.applyProfile();
+    Options& o = e.options();
     o.CaseSensitive = false;
     o.BringToFront = true;
     o.Skin = "piel.skn";
@@ -105,12 +116,12 @@ void fillState(SmsEngine& e) {
     o.ProxyUser = "pepe";
     o.ProxyPass = "pc";
     o.TimeoutSeconds = 45;
-    e.accounts.user(row("MGM"), 1) = "u1";
-    e.accounts.password(row("MGM"), 1) = "k1";
-    e.accounts.setSelected(row("Samsung"), 2);
-    e.accounts.user(row("Samsung"), 2) = "s2";
-    e.accounts.password(row("Samsung"), 2) = "k2";
-    e.accounts.user(row("Samsung"), 3) = "sinclave"; // no password: not written
+    e.accounts().user(row("MGM"), 1) = "u1";
+    e.accounts().password(row("MGM"), 1) = "k1";
+    e.accounts().setSelected(row("Samsung"), 2);
+    e.accounts().user(row("Samsung"), 2) = "s2";
+    e.accounts().password(row("Samsung"), 2) = "k2";
+    e.accounts().user(row("Samsung"), 3) = "sinclave"; // no password: not written
     o.Tray = true;
     o.Abreviar = false;
     o.UsarProxy = true;
@@ -122,12 +133,10 @@ void fillState(SmsEngine& e) {
     o.SaveLog = true;
     o.ColorFondo = 65280;
     o.ColorLetra = 255;
-    e.view.sent = 5;
-    e.view.notSent = 0;
-    o.SamsungRemitente = true;
-    e.options.SamsungRemite = "Pepe";
-    o.SamsungProgramar = false;
-    e.RecipientHistory = {"600111222", "600333444"};
+    e.setServiceOption("MenuConfigurarRemitenteSamsung", true);
+    e.profile().serviceSettings.setText("Samsung", "Remite", "Pepe");
+    e.setServiceOption("MenuProgramarSamsung", false);
+    e.profile().recipientHistory = {"600111222", "600333444"};
 }
 
 } // namespace
@@ -245,7 +254,7 @@ private Q_SLOTS:
             {"CaseSensitive", o.CaseSensitive},
             {"BringToFront", o.BringToFront},
             {"Sonido2", o.Sonido2},
-            {"Programar", o.SamsungProgramar},
+            {"Programar", r.engine.serviceOption("MenuProgramarSamsung")},
         };
         QVERIFY(seen.contains(key));
         QCOMPARE(seen.value(key), expected);
@@ -689,7 +698,7 @@ NoEnviados= 0
         QFETCH(bool, encrypted);
         TempDataDir dir;
         Rig a;
-        fillState(a.engine);
+        fillState(a.engine, 7);
         a.engine.selectServiceAtStart("MenuServidor11");
         for (int row = 0; row < AccountRows(); ++row) {
             a.engine.accounts().setSelected(row, row % 10 + 1);
@@ -705,8 +714,7 @@ NoEnviados= 0
         a.engine.options().Frases[0] = W("¿Qué tal?");
         a.engine.options().SonidoRuta2 = "/tmp/b.wav";
         a.engine.options().Sonido2 = true;
-        a.engine.view().notSent = 7;
-        a.engine.options().SamsungProgramar = true;
+        a.engine.setServiceOption("MenuProgramarSamsung", true);
         if (!password.isEmpty())
             a.p.ProgramPassword = password;
         a.p.PasswordsEncrypted = encrypted;
@@ -753,13 +761,14 @@ NoEnviados= 0
         QCOMPARE(y.SonidoRuta2, x.SonidoRuta2);
         QCOMPARE(y.Sonido1, x.Sonido1);
         QCOMPARE(y.Sonido2, x.Sonido2);
-        QCOMPARE(y.SamsungRemitente, x.SamsungRemitente);
-        QCOMPARE(y.SamsungProgramar, x.SamsungProgramar);
+        QCOMPARE(b.engine.serviceOption("MenuConfigurarRemitenteSamsung"),
+                 a.engine.serviceOption("MenuConfigurarRemitenteSamsung"));
+        QCOMPARE(b.engine.serviceOption("MenuProgramarSamsung"), a.engine.serviceOption("MenuProgramarSamsung"));
         QCOMPARE(y.LogTop, x.LogTop);
         QCOMPARE(y.LogLeft, x.LogLeft);
         QCOMPARE(y.LogHeight, x.LogHeight);
         QCOMPARE(y.LogWidth, x.LogWidth);
-        QCOMPARE(b.engine.options().SamsungRemite, QByteArray("Pepe"));
+        QCOMPARE(b.engine.profile().serviceSettings.text("Samsung", "Remite"), QByteArray("Pepe"));
         QCOMPARE(b.engine.view().sent, 5);
         QCOMPARE(b.engine.view().notSent, 7);
         QCOMPARE(b.engine.profile().recipientHistory, a.engine.profile().recipientHistory);
@@ -894,7 +903,7 @@ NoEnviados= 0
         QVERIFY(!QFile::exists(dir.file(QStringLiteral("ConfigBackup.ini"))));
 
         // Changed settings are written, which a folder does not allow.
-        r.engine.view().sent = 1;
+        setCounters(r.engine, 1, 0);
         QVERIFY(!r.save(dir));
         QVERIFY(QFileInfo(r.config(dir)).isDir());
     }
@@ -919,7 +928,7 @@ NoEnviados= 0
         QCOMPARE(readFile(path), content);
 
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-        r.engine.view().sent = 2;
+        setCounters(r.engine, 2, 0);
         QVERIFY(r.save(dir));
         QVERIFY(readFile(path).contains("Enviados= 2"));
     }

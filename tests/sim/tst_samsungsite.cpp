@@ -53,10 +53,10 @@ struct SimRig {
     bool send(const QByteArray& message = "hola", const QByteArray& recipient = "612345678") {
         fe.message = message;
         fe.recipient = recipient;
-        return finish([this] { engine.BotonEnviarClick(); });
+        return finish([this] { engine.send(FieldsRequest(fe)); });
     }
     bool points() {
-        return finish([this] { engine.BtnPuntosClick(); });
+        return finish([this] { engine.send(FieldsRequest(fe, true)); });
     }
     QByteArray box() const { return fe.boxes.isEmpty() ? QByteArray() : fe.boxes.last().text; }
 };
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void sendCostsTenPoints() {
         SimRig rig;
         QVERIFY(rig.ready);
-        rig.engine.options().SamsungRemite = "Ana";
+        rig.engine.profile().serviceSettings.setText("Samsung", "Remite", "Ana"); // the last sender, kept
         QVERIFY(rig.send(W("Año nuevo [ñ] 5+5 & más")));
         QCOMPARE(rig.box(), kSentBox + "Te quedan 110 puntos en Samsung");
         QCOMPARE(rig.site()->points("demo"), 110);
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(rig.ready);
         const QDate today = QDate::currentDate();
         rig.site()->setNow(QDateTime(today, QTime(8, 0)));
-        rig.engine.options().SamsungProgramar = true;
+        rig.engine.setServiceOption("MenuProgramarSamsung", true);
         const QDate day = today.addDays(days);
         rig.fe.schedules = {{Frontend::ScheduleAnswer::At, day, "09", "30"}};
         QVERIFY(rig.send("programado"));
