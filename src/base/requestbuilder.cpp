@@ -37,31 +37,33 @@ BuildStatus BuildRequest(SmsObject& rec, const ProxySettings& proxy, TcpTarget& 
 
     QByteArray t;
     t.reserve(256 + rec.Body.size());
-    t += rec.Method + rec.Path + rec.Version + "\r\n";
+    t.append(rec.Method).append(rec.Path).append(rec.Version).append("\r\n");
     t += "Accept: */*\r\n";
     t += "Accept-Language: es\r\n";
     if (!rec.ExtraHeader.isEmpty())
-        t += rec.ExtraHeader + "\r\n";
+        t.append(rec.ExtraHeader).append("\r\n");
     t += "User-Agent: Mozilla/5.0\r\n";
-    t += "Host: " + rec.HostHeader + "\r\n";
+    t.append("Host: ").append(rec.HostHeader).append("\r\n");
     if (proxy.enabled && (!proxy.login.isEmpty() || !proxy.password.isEmpty()))
-        t += "Proxy-Authorization: Basic " + (proxy.login + ":" + proxy.password).toBase64() + "\r\n";
+        t.append("Proxy-Authorization: Basic ").append((proxy.login + ':' + proxy.password).toBase64()).append("\r\n");
     t += "Connection: Close\r\n"; // one request per connection
     if (!rec.Referer.isEmpty())
-        t += "Referer: " + rec.Referer + "\r\n";
+        t.append("Referer: ").append(rec.Referer).append("\r\n");
     if (!rec.Cookie.isEmpty())
-        t += "Cookie: " + rec.Cookie + "\r\n";
+        t.append("Cookie: ").append(rec.Cookie).append("\r\n");
     t += "Cache-control: no-cache\r\n";
     if (!rec.Body.isEmpty()) {
-        t += rec.Multipart ? QByteArray("Content-Type: multipart/form-data; boundary=") + kMultipartBoundary + "\r\n"
-                           : QByteArray("Content-Type: application/x-www-form-urlencoded\r\n");
+        if (rec.Multipart)
+            t.append("Content-Type: multipart/form-data; boundary=").append(kMultipartBoundary).append("\r\n");
+        else
+            t += "Content-Type: application/x-www-form-urlencoded\r\n";
     }
     rec.Multipart = false;
     if (!rec.Body.isEmpty())
-        t += "Content-Length: " + QByteArray::number(rec.Body.size()) + "\r\n";
+        t.append("Content-Length: ").append(QByteArray::number(rec.Body.size())).append("\r\n");
     t += "\r\n";
     t += rec.Body;
-    rec.BuiltText = t;
+    rec.BuiltText = std::move(t);
     return BuildStatus::Ok;
 }
 

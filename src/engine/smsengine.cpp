@@ -15,6 +15,15 @@
 namespace {
 
 const QByteArray kTitle = "Tarvelo";
+// The standard outcome texts, converted once.
+const QByteArray& sentText() {
+    static const QByteArray text = W("¡¡Mensaje enviado con éxito al servidor SMS!!");
+    return text;
+}
+const QByteArray& notSentText() {
+    static const QByteArray text = W("¡¡Mensaje NO enviado al servidor SMS!!");
+    return text;
+}
 
 } // namespace
 
@@ -27,7 +36,14 @@ SmsEngine::SmsEngine(Frontend& frontend, GatewayList services, ConnectionFactory
     connect(&m_timer1, &QTimer::timeout, this, &SmsEngine::showIdleStatus);
     m_idleTimer.setSingleShot(true);
     m_overallTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        // Data kept coming: wait for what is left of the time since the last chunk.
+        const qint64 quiet = m_lastArrival.elapsed();
+        if (quiet < m_idleMs)
+            m_idleTimer.start(int(m_idleMs - quiet));
+        else
+            onTimedOut();
+    });
     connect(&m_overallTimer, &QTimer::timeout, this, &SmsEngine::onTimedOut);
 }
 
@@ -168,7 +184,7 @@ bool SmsEngine::send(const SendRequest& request) {
     }
     changed();
     startService();
-    return true;
+    return m_sending;
 }
 
 void SmsEngine::refuse(const QByteArray& text, Frontend::Icon icon) {
@@ -287,7 +303,7 @@ void SmsEngine::finish(const Report& report) {
             addLogRow();
         text = m_view.status;
         if (!report.ownText) {
-            text = W("¡¡Mensaje enviado con éxito al servidor SMS!!") + detail;
+            text = sentText() + detail;
             m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
         }
         break;
@@ -298,7 +314,7 @@ void SmsEngine::finish(const Report& report) {
         setStatus(report.ownText && !detail.isEmpty() ? detail : "Mensaje No Enviado :(" + detail);
         text = m_view.status;
         if (!report.ownText) {
-            text = W("¡¡Mensaje NO enviado al servidor SMS!!") + detail;
+            text = notSentText() + detail;
             m_frontend.messageBox(text, kTitle, Frontend::Icon::Error);
         } else if (!detail.isEmpty()) {
             m_frontend.messageBox(detail, kTitle, Frontend::Icon::Error);
@@ -482,7 +498,9 @@ void SmsEngine::openConnection() {
     constexpr int kDay = 24 * 60 * 60;
     const int idleSeconds =
         !updateMode() && m_request.timeoutSeconds > 0 ? m_request.timeoutSeconds : options().TimeoutSeconds;
-    m_idleTimer.start(qBound(1, idleSeconds, kDay) * 1000);
+    m_idleMs = qBound(1, idleSeconds, kDay) * 1000;
+    m_lastArrival.start();
+    m_idleTimer.start(m_idleMs);
     // A slow download that keeps receiving may take longer than any page.
     if (!(updateMode() && m_update->downloading()))
         m_overallTimer.start(qBound(1, m_limits.overallSeconds, kDay) * 1000);
@@ -521,8 +539,8 @@ void SmsEngine::onConnected(quint64 id) {
 void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
     if (id != m_exchangeId)
         return;
+    m_lastArrival.start();
     if (m_dialogue) {
-        m_idleTimer.start();
         m_dialogue->feed(chunk);
         return;
     }
@@ -541,7 +559,6 @@ void SmsEngine::onReceived(quint64 id, const QByteArray& chunk) {
         }
         return;
     }
-    m_idleTimer.start();
     m_answer += chunk;
     if (updateMode())
         m_update->answerGrew(m_answer.size());

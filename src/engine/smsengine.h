@@ -14,6 +14,7 @@
 #include "settings/profile.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -108,7 +109,8 @@ public:
     void setPasswordProvider(PasswordProvider* provider) { m_passwords = provider ? provider : &m_passwordsInProfile; }
 
     // ---- Sending.
-    // Starts a send; its outcome comes with sendFinished, also when it is refused at once (then false).
+    // Starts a send. True when it is under way (its outcome comes with sendFinished later); false when it was
+    // refused or stopped at once, its outcome already reported.
     bool send(const SendRequest& request);
     // "Parar": ends the send or the update under way; nothing happens when none runs.
     void stop() override;
@@ -269,7 +271,9 @@ private:
     std::unique_ptr<DialogueRunner> m_dialogue; // set while a line dialogue runs on the connection
     QList<QByteArray> m_dialogueReplies;        // the last dialogue's reply to each step
     QTimer m_timer1;
-    QTimer m_idleTimer;    // restarted by every byte that arrives
+    QTimer m_idleTimer;          // checks the time since the last byte
+    QElapsedTimer m_lastArrival; // restarted by every chunk that arrives: cheaper than restarting a timer
+    int m_idleMs = 0;
     QTimer m_overallTimer; // the whole exchange
     UpdateHooks* m_update = nullptr;
     PasswordProvider m_passwordsInProfile;
