@@ -114,17 +114,18 @@ struct UpdateRig : GatewayRig {
     }
     bool written() const { return QFile::exists(update.target()); }
     // A send through MGM that leaves its session's cookie, its pages and its body behind; then the boxes and the
-    // counters as before it, and the status timer run.
-    void earlierSend() {
+    // counters as before it, and the status timer run. False when the send did not go so.
+    bool earlierSend() {
         send();
         run({HttpAnswer("Bienvenido <input name=\"CodCli\" value=\"C1\"> Dispone de \"5\"",
                         {"Set-Cookie: PHPSESSID=m1; path=/"}),
              HttpAnswer("Su Mensaje ha sido Enviado")});
         if (engine.view().sent != 1 || !requests.last().contains("\r\nCookie: PHPSESSID=m1\r\n"))
-            qFatal("the earlier send did not go as planned");
+            return false;
         fe.boxes.clear();
         engine.resetCounters();
         engine.showIdleStatus();
+        return true;
     }
 };
 
@@ -139,7 +140,7 @@ private Q_SLOTS:
     void versionCheckRequest() {
         UpdateRig rig;
         // What a service's send left behind goes nowhere near the publisher.
-        rig.earlierSend();
+        QVERIFY(rig.earlierSend());
 
         rig.update.MenuActualizarClick();
         QVERIFY(rig.update.UpdateMode);
@@ -351,7 +352,7 @@ private Q_SLOTS:
     void downloadRequestAndWrite() {
         UpdateRig rig;
         const QByteArray bytes = program(3000);
-        rig.earlierSend(); // its cookie goes nowhere near the download
+        QVERIFY(rig.earlierSend()); // its cookie goes nowhere near the download
         rig.check(offering(bytes).answer(), true);
         QCOMPARE(rig.update.step(), int(SelfUpdate::Program));
         QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe"));
@@ -710,7 +711,7 @@ private Q_SLOTS:
         UpdateRig rig;
         const QByteArray bytes = program(2048);
         rig.check(offering(bytes).answer(), false);
-        rig.earlierSend();
+        QVERIFY(rig.earlierSend());
 
         rig.update.ForcedDownload();
         QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
