@@ -164,14 +164,17 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view().sent, sent);
     }
 
-    // The record keeps what an earlier send left; the login sets every field itself.
+    // The record keeps what earlier sends left (cookies, the send page and its body, the points page without
+    // one); the login sets every field itself.
     void loginSetsEveryField() {
         DanetRig rig;
-        SmsObject& r = rig.record();
-        r.Cookie = "PHPSESSID=viejo";
-        r.Referer = "http://www.danet.sim/sms/";
-        r.ExtraHeader = "X-Old: 1";
-        r.Multipart = true;
+        rig.send();
+        rig.run({kLogin, kSent});
+        QCOMPARE(rig.engine.view().sent, 1);
+        rig.points();
+        rig.run({kLogin, smsPage("8")});
+        QCOMPARE(rig.lastBox().text, QByteArray("Te quedan 8 SMS en Danet"));
+        QVERIFY(rig.requests.last().contains("\r\nCookie: PHPSESSID=d1; danet_usuario=ana\r\n"));
         rig.send();
         QCOMPARE(rig.request(), loginRequest("usuari%5Fpassword=clave&usuari%5Fnom=ana").bytes());
         // The points page carries no body of the login.

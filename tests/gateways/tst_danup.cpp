@@ -1,6 +1,8 @@
 #include "gatewayrig.h"
 #include "simrig.h"
 
+#include "codepicture.h"
+
 #include "base/cp1252.h"
 
 #include <QtTest>
@@ -133,22 +135,32 @@ private Q_SLOTS:
         }
     }
 
-    // The record is shared: what SMSya or SMS.ac left in it never reaches DanUP.
-    void sharedRecordLeavesNothingBehind_data() {
+    // What a send through SMSya (an Authorization line) or SMS.ac (its cookies and pages) left behind never
+    // reaches DanUP.
+    void earlierServicesLeaveNothingBehind_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::newRow("after SMSya") << QByteArray("SMSya");
         QTest::newRow("after SMS.ac") << QByteArray("SMS.ac");
     }
 
-    void sharedRecordLeavesNothingBehind() {
+    void earlierServicesLeaveNothingBehind() {
         QFETCH(QByteArray, before);
         DanupRig rig;
         if (before == "SMSya") {
-            SmsObject& r = rig.engine.Shared;
-            r.ExtraHeader = "Authorization: Basic dXN1YXJpbzpjbGF2ZQ==";
-            r.Cookie = "PHPSESSID=ya1";
-            r.Referer = "http://www.smsya.sim/privado/";
-            r.Multipart = true;
+            rig.select("SMSya");
+            rig.setAccount("usuario", "clave");
+            rig.fe.codes = {"K7pX2"};
+            rig.send();
+            const QByteArray jpeg = CodePicture("K7pX2", 150, 50, 4).toJpeg();
+            rig.run({HttpAnswer("<form><input type=\"hidden\" name=\"antibot\" value=\"f00d\">"
+                                "<img src=\"image.php?n=42\"></form>"),
+                     "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                         QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg,
+                     HttpAnswer(W("<p class=\"ok\">SMS enviado con éxito al +34612345678</p>"))});
+            QCOMPARE(rig.engine.view().sent, 1);
+            QCOMPARE(rig.requests.size(), 3);
+            QVERIFY(rig.requests.last().contains("\r\nAuthorization: Basic dXN1YXJpbzpjbGF2ZQ==\r\n"));
+            rig.select("DanUP");
         } else {
             rig.select("SMS.ac");
             rig.setAccount("ac", "clave");

@@ -115,12 +115,17 @@ private Q_SLOTS:
         send.cookie = kCookie;
         send.body = "countrycode=%2B34&mobilenumber=612345678&message=hola&securityCode=Ab3dE&charCountMeter1=54&"
                     "Submit=Click+Here+to+Send+Your+SMS&routingnumber=555";
+        // The typed code and the routing number go back in the body; the window was left with "Aceptar", so the
+        // send goes on without a reload.
         QCOMPARE(rig.request(), send.bytes());
-        QCOMPARE(rig.record().Slot1, QByteArray("Ab3dE"));
-        QCOMPARE(rig.record().Slot2, QByteArray("Aceptar"));
-        QCOMPARE(rig.record().Slot3, QByteArray("555"));
-        QCOMPARE(rig.record().Counter1, 2);
+        QCOMPARE(rig.fe.pictures.size(), 1);
+        QList<SendOutcome> outcomes;
+        connect(&rig.engine, &SmsEngine::sendFinished, &rig.engine, [&](const SendOutcome& o) { outcomes << o; });
         rig.answer(kSent);
+        // Two left before this send (3 - 1): one after it.
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().kind, SendOutcome::Kind::Sent);
+        QCOMPARE(outcomes.first().credit, quota(1));
 
         QVERIFY(!rig.running());
         QCOMPARE(rig.exchanges(), 4);
@@ -326,7 +331,12 @@ private Q_SLOTS:
 
     void loginDoesNotKeepAnOldCookie() {
         MarbellaRig rig;
-        rig.record().Cookie = "viejo=1";
+        // An earlier send leaves the session's cookie in the record.
+        rig.fe.codes = {"Ab3dE"};
+        rig.send();
+        rig.run({loginRedirect(), accountPage(), gifAnswer(), kSent});
+        QCOMPARE(rig.engine.view().sent, 1);
+        QVERIFY(rig.requests.last().contains("\r\nCookie: " + kCookie + "\r\n"));
         rig.send();
         QVERIFY(!rig.request().contains("Cookie:"));
     }

@@ -179,7 +179,10 @@ private Q_SLOTS:
 
     void loginRecordDoesNotKeepOldCookie() {
         MgmRig rig;
-        rig.record().Cookie = "viejo=1";
+        // An earlier send leaves the session's cookies in the record.
+        rig.send();
+        rig.run({loginPage("12"), kSentPage});
+        QVERIFY(rig.requests.at(1).contains("\r\nCookie: PHPSESSID=abc; idioma=es\r\n"));
         rig.send();
         QVERIFY(!rig.request().contains("Cookie:"));
     }

@@ -87,8 +87,13 @@ class TestNoxtrum : public QObject {
 private Q_SLOTS:
     void requestsOfEachStep() {
         NoxtrumRig rig;
-        rig.record().Cookie = "viejo=1";
-        rig.record().Referer = "http://otro/";
+        // An earlier send leaves its cookie and Referer in the record: the visit goes without them.
+        rig.send();
+        rig.run({kVisit, balancePage("9"), kSent});
+        QVERIFY(rig.requests.last().contains("\r\nReferer: " + kRoot + "/sms.jsp\r\nCookie: " + kVisitCookie));
+        rig.engine.resetCounters();
+        rig.fe.boxes.clear();
+        const int earlier = rig.exchanges();
         rig.send(W("canción ñ"), "612345678");
         QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo JSESSIONID..."));
         QCOMPARE(rig.engine.readLimit(), 500);
@@ -112,7 +117,7 @@ private Q_SLOTS:
         rig.answer(kSent);
 
         QVERIFY(!rig.running());
-        QCOMPARE(rig.exchanges(), 3);
+        QCOMPARE(rig.exchanges() - earlier, 3);
         QCOMPARE(rig.fe.boxes.size(), 1);
         QCOMPARE(rig.lastBox().text, W("¡¡Mensaje enviado con éxito al servidor SMS!!Te quedan 3 SMS en Noxtrum"));
         QCOMPARE(rig.lastBox().icon, Frontend::Icon::Information);

@@ -1,7 +1,6 @@
 #include "gatewayrig.h"
 
 #include "base/cp1252.h"
-#include "gateways/quefuede.h"
 
 #include <QtTest>
 
@@ -23,6 +22,49 @@ struct QuefuedeRig : GatewayRig {
     QuefuedeRig() : GatewayRig("Quefuede", "demo", "demo") {}
 };
 
+// Hands a gateway the answer of a given step, outside any send, and counts what it does with it.
+class AnswerContext : public SendContext {
+public:
+    AnswerContext(SmsEngine& engine, int step, QByteArray answer)
+        : m_engine(engine), m_step(step), m_answer(std::move(answer)) {}
+
+    int step() const override { return m_step; }
+    void setStep(int step) override { m_step = step; }
+    const QByteArray& answer() const override { return m_answer; }
+    bool pointsOnly() const override { return false; }
+    const QByteArray& recipient() const override { return m_recipient; }
+    QByteArray messageText() const override { return {}; }
+    QByteArray accountUser() const override { return "demo"; }
+    QByteArray accountPassword() const override { return "demo"; }
+    const SendChoices& choices() const override { return m_choices; }
+    ServiceSettings& stored() override { return m_engine.profile().serviceSettings; }
+    const EndpointDirectory& endpointDirectory() const override { return m_engine.endpoints(); }
+    Frontend& frontend() override { return m_engine.frontend(); }
+    QString dataDir() const override { return m_engine.dataDir(); }
+    bool exchange(SmsObject&, int, const QByteArray&) override {
+        ++exchanges;
+        return true;
+    }
+    void dialogue(const LineDialogue&) override { ++exchanges; }
+    QByteArray dialogueReply(int) const override { return {}; }
+    void setStatus(const QByteArray&) override {}
+    void setProgress(int) override {}
+    void finish(const Report&) override { ++finishes; }
+    void stop() override { ++finishes; }
+    void openBrowser() override { ++browsers; }
+
+    int exchanges = 0;
+    int finishes = 0;
+    int browsers = 0;
+
+private:
+    SmsEngine& m_engine;
+    int m_step;
+    QByteArray m_answer;
+    QByteArray m_recipient = "34612345678";
+    SendChoices m_choices;
+};
+
 } // namespace
 
 class TestQuefuede : public QObject {
@@ -31,10 +73,10 @@ class TestQuefuede : public QObject {
 private Q_SLOTS:
     void supportPageRequest() {
         QuefuedeRig rig;
-        // Nothing of an earlier exchange goes along.
-        rig.record().Cookie = "viejo=1";
-        rig.record().Referer = "http://antes/";
-        rig.record().Body = "a=1";
+        // Nothing of an earlier send goes along.
+        rig.send();
+        rig.answer(supportPage("usuario=", "&clave=", "&entrar=Entrar"));
+        QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Quefuede"});
         rig.send();
         QCOMPARE(rig.engine.view().status, QByteArray("Obteniendo web de acceso..."));
         QCOMPARE(rig.engine.readLimit(), 0);
@@ -78,7 +120,7 @@ private Q_SLOTS:
         rig.answer(page, 9);
         QCOMPARE(rig.exchanges(), 1);
         QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Quefuede"});
-        QCOMPARE(QuefuedeGateway::LoginBody(rig.record(), user, password), body);
+        QCOMPARE(rig.engine.browserLoginBody(), body);
     }
 
     // The send is over when the window opens: nothing counted, no box, the buttons as when idle.
@@ -89,24 +131,28 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QVERIFY(rig.engine.view().enviarEnabled);
         QCOMPARE(rig.engine.step(), 1);
-        QCOMPARE(rig.engine.ServiceName, QByteArray("Quefuede")); // what the window reads
+        QCOMPARE(rig.engine.browserService(), QByteArray("Quefuede")); // what the window reads
         QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
         QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.record().Slot1, QByteArray("usuario="));
-        QCOMPARE(rig.record().Slot2, QByteArray("&clave="));
-        QCOMPARE(rig.record().Slot3, QByteArray("&entrar=Entrar"));
+        // The window logs in with the page's pieces around the account.
+        QCOMPARE(rig.engine.browserLoginBody(), QByteArray("usuario=demo&clave=demo&entrar=Entrar"));
     }
 
     void answerOfAnotherStepIsIgnored() {
         QuefuedeRig rig;
-        rig.record().Slot1 = "antes";
-        rig.engine.Step = 2;
-        rig.engine.Answer = supportPage("usuario=", "&clave=", "&entrar=Entrar");
-        rig.engine.gateways().find("Quefuede")->Desconecta(rig.engine);
-        QCOMPARE(rig.record().Slot1, QByteArray("antes"));
-        QVERIFY(rig.fe.browsers.isEmpty());
-        QCOMPARE(rig.exchanges(), 0);
+        // An earlier send took its pieces from the support page.
+        rig.send();
+        rig.answer(supportPage("antes=", "&c=", "&x=1"));
+        QCOMPARE(rig.fe.browsers.size(), 1);
+        AnswerContext c(rig.engine, 2, supportPage("usuario=", "&clave=", "&entrar=Entrar"));
+        rig.engine.gateways().find("Quefuede")->Desconecta(c);
+        QCOMPARE(rig.engine.browserLoginBody(), QByteArray("antes=demo&c=demo&x=1"));
+        QCOMPARE(c.browsers, 0);
+        QCOMPARE(c.exchanges, 0);
+        QCOMPARE(c.finishes, 0);
+        QCOMPARE(rig.fe.browsers.size(), 1);
+        QCOMPARE(rig.exchanges(), 1);
     }
 
     // An unreachable support host ends the send like every other service.
@@ -133,19 +179,23 @@ private Q_SLOTS:
         QCOMPARE(rig.server.requests.size(), 1);
         QVERIFY(rig.server.requests.first().startsWith("GET /tarvelo/quefuede.html HTTP/1.0\r\n"));
         QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Quefuede"});
-        QCOMPARE(QuefuedeGateway::LoginBody(*rig.engine.recordOf("Quefuede"), "demo", "demo"),
-                 QByteArray("usuario=demo&clave=demo&entrar=Entrar"));
+        QCOMPARE(rig.engine.browserLoginBody(), QByteArray("usuario=demo&clave=demo&entrar=Entrar"));
     }
 
     // The browser reaches the site at its web address when one is given, else at its host.
     void sitePages() {
         QuefuedeRig rig;
-        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints(), "/sms.asp"),
+        const BrowserScript* script = rig.engine.gateways().find("Quefuede")->browser();
+        QVERIFY(script);
+        // The SMS page, as the window opens it after the login.
+        const QByteArray smsPage = script->browserOpened(2).path;
+        QCOMPARE(smsPage, QByteArray("/sms.asp"));
+        QCOMPARE(BrowserRoot(rig.engine.endpoints(), script->browserSite()) + smsPage,
                  QByteArray("http://www.quefuede.sim:8780/sms.asp"));
         Endpoint e = rig.engine.endpoints().get(QStringLiteral("Quefuede"));
         e.url = "http://www.quefuede.sim.localhost:9000/";
         rig.engine.endpoints().set(QStringLiteral("Quefuede"), e);
-        QCOMPARE(QuefuedeGateway::SitePage(rig.engine.endpoints(), "/sms.asp"),
+        QCOMPARE(BrowserRoot(rig.engine.endpoints(), script->browserSite()) + smsPage,
                  QByteArray("http://www.quefuede.sim.localhost:9000/sms.asp"));
         QCOMPARE(rig.engine.serviceUrl(), QByteArray("http://www.quefuede.sim.localhost:9000/"));
     }

@@ -93,7 +93,13 @@ struct SamsungRig : GatewayRig {
             engine.endpoints().set(section, e);
         }
     }
-    Options& options() { return engine.options(); }
+    // The menu's options, and the sender kept in the settings file.
+    void askSender(bool on) { engine.setServiceOption("MenuConfigurarRemitenteSamsung", on); }
+    void offerSchedule(bool on) { engine.setServiceOption("MenuProgramarSamsung", on); }
+    QByteArray storedSender() const { return engine.profile().serviceSettings.text("Samsung", "Remite"); }
+    void storeSender(const QByteArray& sender) {
+        engine.profile().serviceSettings.setText("Samsung", "Remite", sender);
+    }
     // The first three exchanges of a send that gets as far as the send request.
     void upToTheSend(const QByteArray& points = "120") { run({loginPage(), communityLogin(), memberPage(points)}); }
     QByteArray sendRequestBody() { return request().mid(request().indexOf("\r\n\r\n") + 4); }
@@ -138,6 +144,8 @@ private Q_SLOTS:
         send.cookie = "CLUBSESSION=c42";
         send.body = sendBody("hola" + pluses(155), 4);
         QCOMPARE(rig.request(), send.bytes());
+        QList<SendOutcome> outcomes;
+        connect(&rig.engine, &SmsEngine::sendFinished, &rig.engine, [&](const SendOutcome& o) { outcomes << o; });
         rig.answer(kSentPage);
 
         QCOMPARE(rig.exchanges(), 4);
@@ -145,7 +153,9 @@ private Q_SLOTS:
         QCOMPARE(rig.lastBox().text, kSentBox + "Te quedan 110 puntos en Samsung");
         QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)Te quedan 110 puntos en Samsung"));
         QCOMPARE(rig.engine.view().sent, 1);
-        QCOMPARE(rig.record().Slot3, QByteArray("110"));
+        // The balance after the send is the credit the outcome reports.
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().credit, QByteArray("Te quedan 110 puntos en Samsung"));
     }
 
     // Both hosts come from the endpoint directory: the addresses connected to, the Host headers, and the
@@ -231,8 +241,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, points);
         QFETCH(QByteArray, text);
         SamsungRig rig;
-        rig.options().SamsungProgramar = true;
-        rig.options().SamsungRemitente = true;
+        rig.offerSchedule(true);
+        rig.askSender(true);
         rig.points();
         rig.run({loginPage(), communityLogin(), memberPage(points), kSentPage});
         QCOMPARE(rig.exchanges(), 3);
@@ -296,8 +306,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, sendfrom);
         QFETCH(QByteArray, storedAfter);
         SamsungRig rig;
-        rig.options().SamsungRemitente = ask;
-        rig.options().SamsungRemite = stored;
+        rig.askSender(ask);
+        rig.storeSender(stored);
         rig.fe.inputs = typed;
         rig.send("hola");
         rig.upToTheSend();
@@ -310,8 +320,8 @@ private Q_SLOTS:
                        "\"responder\", es posible que el SMS de respuesta se pierda."));
             QCOMPARE(rig.fe.inputBoxes.first().proposed, stored);
         }
-        QCOMPARE(rig.options().SamsungRemite, storedAfter);
-        QCOMPARE(rig.record().Slot2, storedAfter);
+        // The sender kept for the next send; the one this send used is in its body below.
+        QCOMPARE(rig.storedSender(), storedAfter);
         if (sendfrom.isNull()) {
             // Stopped as "Parar" does: no send request, nothing reported or counted.
             QCOMPARE(rig.exchanges(), 3);
@@ -352,8 +362,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, minute);
         QFETCH(QByteArray, delivery);
         SamsungRig rig;
-        rig.options().SamsungProgramar = true;
-        rig.options().SamsungRemitente = true;
+        rig.offerSchedule(true);
+        rig.askSender(true);
         rig.fe.inputs = {"Ana"};
         rig.fe.schedules = {{Frontend::ScheduleAnswer(answer), date, hour, minute}};
         rig.send("hola");
@@ -386,7 +396,7 @@ private Q_SLOTS:
     // shows it: a day chosen earlier may be past by the next send.
     void lastTimeOfferedAgainWithToday() {
         SamsungRig rig;
-        rig.options().SamsungProgramar = true;
+        rig.offerSchedule(true);
         const QDate day = QDate::currentDate().addDays(3);
         rig.fe.schedules = {{Frontend::ScheduleAnswer::At, day, "07", "15"},
                             {Frontend::ScheduleAnswer::Now, QDate(), {}, {}}};
@@ -423,12 +433,11 @@ private Q_SLOTS:
     // Nothing of an earlier send or of the previous step leaks into a request.
     void noFieldLeaks() {
         SamsungRig rig;
-        SmsObject& r = rig.record();
-        r.Cookie = "viejo=1";
-        r.Referer = "http://viejo/";
-        r.Body = "viejo";
-        r.ExtraHeader = "X-Viejo: 1";
-        r.Multipart = true;
+        // An earlier send leaves its cookie, Referer and body in the record.
+        rig.send();
+        rig.run({loginPage(), communityLogin(), memberPage(), kSentPage});
+        QCOMPARE(rig.engine.view().sent, 1);
+        QVERIFY(rig.requests.last().contains("\r\nReferer: " + kReferer + "\r\nCookie: CLUBSESSION=c42\r\n"));
         rig.send();
         QCOMPARE(rig.request(), requestText("GET " + kLoginPath + " HTTP/1.1", "www.samsung.sim").bytes());
         rig.answer(loginPage());
@@ -474,8 +483,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, password);
         QFETCH(QByteArray, url);
         SamsungRig rig(user, password);
-        rig.engine.PanServerClick();
-        QCOMPARE(rig.fe.urls, QList<QByteArray>{url});
+        // What a click on the service name opens.
+        QCOMPARE(rig.engine.serviceUrl(), url);
     }
 
     // The answers arriving in awkward chunks, each page longer than its step reads.
@@ -500,7 +509,7 @@ private Q_SLOTS:
     // Real sockets, the answers arriving in small chunks.
     void overRealSocketsInChunks() {
         SocketRig rig("Samsung", "pepe", "clave");
-        rig.engine.options().SamsungRemite = "Pepe";
+        rig.engine.profile().serviceSettings.setText("Samsung", "Remite", "Pepe");
         rig.server.enqueue(loginPage(), 13);
         rig.server.enqueue(communityLogin(), 5);
         rig.server.enqueue(memberPage("120"), 101);

@@ -1,6 +1,8 @@
 #include "gatewayrig.h"
 #include "simrig.h"
 
+#include "codepicture.h"
+
 #include "base/cp1252.h"
 
 #include <QtTest>
@@ -287,24 +289,33 @@ private Q_SLOTS:
         QVERIFY(!sent.contains("Cookie: a=b"));
     }
 
-    // The record is shared: what SMSya or DanUP left in it never reaches SMS.ac.
-    void sharedRecordLeavesNothingBehind_data() {
+    // What a send through SMSya (an Authorization line, a body) or DanUP (its cookies and Referer) left behind never
+    // reaches SMS.ac.
+    void earlierServicesLeaveNothingBehind_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::newRow("after SMSya") << QByteArray("SMSya");
         QTest::newRow("after DanUP") << QByteArray("DanUP");
     }
 
-    void sharedRecordLeavesNothingBehind() {
+    void earlierServicesLeaveNothingBehind() {
         QFETCH(QByteArray, before);
         SmsAcRig rig;
         if (before == "SMSya") {
-            // What an SMSya send leaves in the record.
-            SmsObject& r = rig.engine.Shared;
-            r.ExtraHeader = "Authorization: Basic dXN1YXJpbzpjbGF2ZQ==";
-            r.Cookie = "PHPSESSID=ya1";
-            r.Referer = "http://www.smsya.sim/privado/";
-            r.Body = "texto=hola";
-            r.Multipart = true;
+            rig.select("SMSya");
+            rig.setAccount("usuario", "clave");
+            rig.fe.codes = {"K7pX2"};
+            rig.send();
+            const QByteArray jpeg = CodePicture("K7pX2", 150, 50, 4).toJpeg();
+            rig.run({HttpAnswer("<form><input type=\"hidden\" name=\"antibot\" value=\"f00d\">"
+                                "<img src=\"image.php?n=42\"></form>"),
+                     "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                         QByteArray::number(jpeg.size()) + "\r\n\r\n" + jpeg,
+                     HttpAnswer(W("<p class=\"ok\">SMS enviado con éxito al +34612345678</p>"))});
+            QCOMPARE(rig.engine.view().sent, 1);
+            QCOMPARE(rig.requests.size(), 3);
+            QVERIFY(rig.requests.last().contains("\r\nAuthorization: Basic dXN1YXJpbzpjbGF2ZQ==\r\n"));
+            QVERIFY(rig.requests.last().endsWith("\r\n\r\nto=34612345678&msg=hola&antibot=f00d&cod=K7pX2"));
+            rig.select("SMS.ac");
         } else {
             rig.select("DanUP");
             rig.setAccount("dan", "up");
@@ -312,7 +323,7 @@ private Q_SLOTS:
             rig.run({HttpAnswer("", {"Set-Cookie: CFID=1;path=/", "Set-Cookie: CFTOKEN=2;path=/"}),
                      HttpAnswer("<img src=\"enviado.gif\">")});
             QCOMPARE(rig.engine.view().sent, 1);
-            QVERIFY(!rig.engine.Shared.Referer.isEmpty());
+            QVERIFY(rig.requests.last().contains("\r\nReferer: "));
             rig.select("SMS.ac");
         }
         rig.send();

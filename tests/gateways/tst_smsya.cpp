@@ -95,10 +95,9 @@ private Q_SLOTS:
         QCOMPARE(rig.engine.view().status, QByteArray("Enviando..."));
         HttpRequestText send{"POST /privado/ HTTP/1.0", "www.smsya.sim", kAuthorization};
         send.body = "to=34612345678&msg=hola&antibot=f00d&cod=K7pX2";
+        // The page's antibot field and the typed code go back in the body; the window was left with "Aceptar", so
+        // the send goes on.
         QCOMPARE(rig.request(), send.bytes());
-        QCOMPARE(rig.record().Slot1, QByteArray("f00d"));
-        QCOMPARE(rig.record().Slot2, QByteArray("Aceptar"));
-        QCOMPARE(rig.record().Slot3, QByteArray("K7pX2"));
         rig.answer(kSent);
 
         QVERIFY(!rig.running());
@@ -181,10 +180,16 @@ private Q_SLOTS:
             code = "K7pX2"; // typed, then "Cancelar"
             return Frontend::CodeAnswer::Cancelled;
         };
+        QList<SendOutcome> outcomes;
+        connect(&rig.engine, &SmsEngine::sendFinished, &rig.engine, [&](const SendOutcome& o) { outcomes << o; });
         rig.send();
         rig.run({areaPage(), jpegAnswer()});
+        // Left with "Cancelar": no send request, not sent, only the status bar says so.
         QCOMPARE(rig.exchanges(), 2);
-        QCOMPARE(rig.record().Slot2, QByteArray("Cancelar"));
+        QVERIFY(!rig.running());
+        QCOMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().kind, SendOutcome::Kind::NotSent);
+        QCOMPARE(rig.engine.view().status, QByteArray("Mensaje No Enviado :("));
         QCOMPARE(rig.engine.view().notSent, 1);
         QVERIFY(rig.fe.boxes.isEmpty());
     }
@@ -267,9 +272,9 @@ private Q_SLOTS:
         QVERIFY2(rig.request().endsWith("\r\n\r\n" + body), rig.request().constData());
     }
 
-    // The Authorization line goes with SMSya's own requests only: the shared record keeps none afterwards,
-    // however the send ended.
-    void noAuthorizationLeftOnTheSharedRecord_data() {
+    // The Authorization line goes with SMSya's own requests only: its record keeps none afterwards, however the
+    // send ended, and the other services' records never had one.
+    void noAuthorizationLeftOnTheRecord_data() {
         QTest::addColumn<QList<QByteArray>>("pages");
         QTest::addColumn<bool>("refuseLast");
         QTest::addColumn<bool>("stop");
@@ -283,7 +288,7 @@ private Q_SLOTS:
         QTest::newRow("stopped while sending") << QList<QByteArray>{areaPage(), jpegAnswer()} << false << true << code;
     }
 
-    void noAuthorizationLeftOnTheSharedRecord() {
+    void noAuthorizationLeftOnTheRecord() {
         QFETCH(QList<QByteArray>, pages);
         QFETCH(bool, refuseLast);
         QFETCH(bool, stop);
@@ -302,12 +307,16 @@ private Q_SLOTS:
         for (const QByteArray& request : rig.requests)
             QVERIFY(request.contains("\r\n" + kAuthorization + "\r\n"));
 
-        // The other users of the record: SMS.ac, DanUP and the self-update.
-        SmsObject& shared = rig.engine.Shared;
-        QCOMPARE(rig.engine.recordOf("SMS.ac"), &shared);
-        QCOMPARE(rig.engine.recordOf("DanUP"), &shared);
-        QVERIFY(shared.ExtraHeader.isEmpty());
-        // One that sets only its own fields sends no Authorization line.
+        // Each service has a record of its own: SMS.ac's and DanUP's are others and hold no such line either.
+        const SmsObject* own = rig.engine.recordOf("SMSya");
+        QVERIFY(own);
+        QVERIFY(own->ExtraHeader.isEmpty());
+        for (const QByteArray& other : {QByteArray("SMS.ac"), QByteArray("DanUP")}) {
+            QVERIFY(rig.engine.recordOf(other) != own);
+            QVERIFY(rig.engine.recordOf(other)->ExtraHeader.isEmpty());
+        }
+        // A request that sets only its own fields on what the record kept sends no Authorization line.
+        SmsObject shared = *own;
         shared.Method = "GET ";
         shared.Version = " HTTP/1.0";
         shared.Path = "/";

@@ -1,7 +1,6 @@
 #include "gatewayrig.h"
 
 #include "base/cp1252.h"
-#include "gateways/universia.h"
 
 #include <QtTest>
 
@@ -18,7 +17,7 @@ private Q_SLOTS:
         QVERIFY(!rig.running());
         QVERIFY(rig.engine.view().enviarEnabled);
         QCOMPARE(rig.engine.step(), 1);
-        QCOMPARE(rig.engine.ServiceName, QByteArray("Universia"));
+        QCOMPARE(rig.engine.browserService(), QByteArray("Universia"));
         QCOMPARE(rig.engine.view().status, SmsEngine::idleText());
         QCOMPARE(rig.engine.view().sent + rig.engine.view().notSent, 0);
         QVERIFY(rig.fe.boxes.isEmpty());
@@ -48,18 +47,27 @@ private Q_SLOTS:
         QFETCH(QByteArray, user);
         QFETCH(QByteArray, password);
         QFETCH(QByteArray, body);
-        QCOMPARE(UniversiaGateway::LoginBody(user, password), body);
+        // What the window posts to log in, with the account of the send that opened it.
+        GatewayRig rig("Universia", user, password);
+        rig.send();
+        QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
+        QCOMPARE(rig.engine.browserLoginBody(), body);
     }
 
     // The browser reaches the SMS host at its web address when one is given, else at its host.
     void smsPages() {
         GatewayRig rig("Universia");
-        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints(), "/servicios/sms/index.jsp"),
+        const BrowserScript* script = rig.engine.gateways().find("Universia")->browser();
+        QVERIFY(script);
+        // The SMS page, the window's last step.
+        const QByteArray smsPage = script->browserOpened(3).path;
+        QCOMPARE(smsPage, QByteArray("/servicios/sms/index.jsp"));
+        QCOMPARE(BrowserRoot(rig.engine.endpoints(), script->browserSite()) + smsPage,
                  QByteArray("http://sms.universia.sim:8780/servicios/sms/index.jsp"));
         Endpoint e = rig.engine.endpoints().get(QStringLiteral("UniversiaSMS"));
         e.url = "http://sms.universia.sim.localhost:9000";
         rig.engine.endpoints().set(QStringLiteral("UniversiaSMS"), e);
-        QCOMPARE(UniversiaGateway::SmsPage(rig.engine.endpoints(), "/servicios/sms/index.jsp"),
+        QCOMPARE(BrowserRoot(rig.engine.endpoints(), script->browserSite()) + smsPage,
                  QByteArray("http://sms.universia.sim.localhost:9000/servicios/sms/index.jsp"));
         QCOMPARE(rig.engine.serviceUrl(), QByteArray("http://www.universia.sim:8780/"));
     }

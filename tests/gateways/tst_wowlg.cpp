@@ -226,7 +226,10 @@ private Q_SLOTS:
     // The login starts without the cookies of an earlier send; a login that sets none sends none later.
     void noCookieOfAnEarlierSend() {
         WowlgRig rig;
-        rig.record().Cookie = "viejo=1";
+        rig.send();
+        rig.run({loginRedirect(), kSent, history("5", "12")});
+        QCOMPARE(rig.engine.view().sent, 1);
+        QVERIFY(rig.requests.last().contains("\r\nCookie: JSESSIONID=lg42; WOWLG_ID=ana\r\n"));
         rig.send();
         QVERIFY(!rig.request().contains("Cookie:"));
         rig.answer(loginRedirect({}));

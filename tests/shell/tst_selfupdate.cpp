@@ -113,6 +113,20 @@ struct UpdateRig : GatewayRig {
         answer(answerBytes, chunkSize);
     }
     bool written() const { return QFile::exists(update.target()); }
+    // A send through MGM that leaves its session's cookie, its pages and its body behind; then the boxes and the
+    // counters as before it, and the status timer run. False when the send did not go so.
+    bool earlierSend() {
+        send();
+        run({HttpAnswer("Bienvenido <input name=\"CodCli\" value=\"C1\"> Dispone de \"5\"",
+                        {"Set-Cookie: PHPSESSID=m1; path=/"}),
+             HttpAnswer("Su Mensaje ha sido Enviado")});
+        if (engine.view().sent != 1 || !requests.last().contains("\r\nCookie: PHPSESSID=m1\r\n"))
+            return false;
+        fe.boxes.clear();
+        engine.resetCounters();
+        engine.showIdleStatus();
+        return true;
+    }
 };
 
 } // namespace
@@ -125,18 +139,12 @@ private Q_SLOTS:
 
     void versionCheckRequest() {
         UpdateRig rig;
-        // What the services sharing the record left in it goes nowhere near the publisher.
-        SmsObject& shared = rig.engine.Shared;
-        shared.Cookie = "ASPSESSION=1";
-        shared.Referer = "http://www.smsya.sim/";
-        shared.Body = "usuario=x";
-        shared.ExtraHeader = "X-Requested-With: XMLHttpRequest";
-        shared.Multipart = true;
-        shared.Slot1 = "SI";
+        // What a service's send left behind goes nowhere near the publisher.
+        QVERIFY(rig.earlierSend());
 
         rig.update.MenuActualizarClick();
         QVERIFY(rig.update.UpdateMode);
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.update.step(), int(SelfUpdate::VersionPage));
         QCOMPARE(rig.engine.view().status, W("Buscando nueva versión..."));
         QVERIFY(!rig.engine.view().enviarEnabled);
         QVERIFY(rig.engine.view().pararEnabled);
@@ -177,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!rig.update.handOverPending());
         QVERIFY(rig.engine.view().enviarEnabled);
         QVERIFY(!rig.engine.view().pararEnabled);
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.update.step(), int(SelfUpdate::VersionPage));
         QCOMPARE(rig.exchanges(), 1);
         QVERIFY(rig.fe.boxes.isEmpty());
         QCOMPARE(rig.engine.statusTimerActive(), !offered);
@@ -344,9 +352,9 @@ private Q_SLOTS:
     void downloadRequestAndWrite() {
         UpdateRig rig;
         const QByteArray bytes = program(3000);
-        rig.engine.Shared.Cookie = "left=over";
+        QVERIFY(rig.earlierSend()); // its cookie goes nowhere near the download
         rig.check(offering(bytes).answer(), true);
-        QCOMPARE(rig.engine.step(), 2);
+        QCOMPARE(rig.update.step(), int(SelfUpdate::Program));
         QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         QCOMPARE(int(rig.net.last()->port), EndpointDirectory::kDefaultSimHttpPort);
@@ -656,12 +664,19 @@ private Q_SLOTS:
 
     void speed() {
         UpdateRig rig;
-        rig.engine.Answer = QByteArray(4096, 'x');
+        const QByteArray bytes = program(64 * 1024);
+        rig.check(offering(bytes).answer(), true);
+        rig.request();
+        const QByteArray answer = download(bytes);
+        // What has arrived of the download so far: 4096 bytes, then 37912.
+        rig.net.last()->deliver(answer.left(4096));
+        QCOMPARE(rig.engine.answer().size(), 4096);
         rig.update.DownloadSeconds = 1;
         rig.update.TimerVelTimer();
         QCOMPARE(rig.update.DownloadSeconds, 2);
         QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe 2.00 KB/s"));
-        rig.engine.Answer = QByteArray(37912, 'x');
+        rig.net.last()->deliver(answer.mid(4096, 37912 - 4096));
+        QCOMPARE(rig.engine.answer().size(), 37912);
         rig.update.TimerVelTimer();
         QCOMPARE(rig.engine.view().status, QByteArray("Descargando Tarvelo.exe 12.34 KB/s"));
     }
@@ -687,26 +702,26 @@ private Q_SLOTS:
         UpdateRig rig;
         rig.update.ForcedDownload();
         QCOMPARE(rig.exchanges(), 0);
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.update.step(), int(SelfUpdate::VersionPage));
         QVERIFY(rig.engine.view().enviarEnabled);
     }
 
-    // The kept download survives what a service does to the shared record in between.
+    // The kept download, with its size check, survives what a service's send does in between.
     void forcedDownloadAfterADeclinedOffer() {
         UpdateRig rig;
         const QByteArray bytes = program(2048);
         rig.check(offering(bytes).answer(), false);
-        SmsObject& shared = rig.engine.Shared;
-        shared.Path = "/privado/envio.php";
-        shared.HostHeader = "www.smsya.sim";
-        shared.ConnectHost = "www.smsya.sim";
-        shared.Cookie = "PHPSESSID=1";
-        shared.Slot1 = "otro";
+        QVERIFY(rig.earlierSend());
 
         rig.update.ForcedDownload();
         QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
-        QCOMPARE(rig.engine.Shared.Slot1, QByteArray("SI"));
+        // Checked against the announced size: other bytes are refused before their signature is looked at.
+        rig.answer(download(program(3000)));
+        QCOMPARE(rig.lastBox().text, kCorrupt);
+        QVERIFY(!rig.written());
+        rig.update.ForcedDownload();
+        QCOMPARE(rig.request(), get("/descargas/tarvelo.exe", kUpdateHost));
         rig.answer(download(bytes));
         QCOMPARE(readFile(rig.update.target()), bytes);
         QCOMPARE(rig.terminated, 1);
@@ -734,14 +749,13 @@ private Q_SLOTS:
         // A size read earlier does not apply: the beta has no size check.
         rig.update.UpdateSizeKB = 1003;
         rig.update.BetaDownload();
-        QCOMPARE(rig.engine.step(), 2);
-        QCOMPARE(rig.engine.Shared.Slot1, QByteArray("NO"));
+        QCOMPARE(rig.update.step(), int(SelfUpdate::Program));
         QCOMPARE(rig.request(), get("/tarvelo/beta.exe", "beta.tarvelo.sim"));
         QCOMPARE(rig.net.last()->host, QByteArray("127.0.0.1"));
         rig.answer(download(beta), 4096);
         QVERIFY(!rig.written());
-        // Its signature comes from beside it.
-        QCOMPARE(rig.engine.step(), 3);
+        // Not checked against the size (20000 bytes for 1003 KB); its signature comes from beside it.
+        QCOMPARE(rig.update.step(), int(SelfUpdate::BetaSignature));
         QCOMPARE(rig.request(), get("/tarvelo/beta.exe.sig", "beta.tarvelo.sim"));
         rig.answer(download(SignWithSimKey(beta) + "\n"));
         QCOMPARE(readFile(rig.update.target()), beta);
@@ -791,7 +805,7 @@ private Q_SLOTS:
         rig.update.MenuActualizarClick();
         rig.update.BetaDownload();
         QCOMPARE(rig.exchanges(), exchanges + 1);
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.update.step(), int(SelfUpdate::VersionPage));
     }
 
     void startUpCheckRunsTheFirstStep() {
