@@ -326,8 +326,10 @@ void SmsEngine::finish(const Report& report) {
 }
 
 void SmsEngine::reportBrowserSent() {
-    // The send was stopped when the window opened: only the counters, the sound and the log change.
+    // The send was stopped when the window opened: only the counters, the sound and the log change. The window's
+    // steps start again, as a finished send's do: the next title change leads back to the service's form.
     m_serviceName = m_browserService;
+    m_browserStep = 1;
     finish(Report{Report::Kind::Sent, {}, true, {}});
 }
 

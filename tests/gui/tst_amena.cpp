@@ -268,8 +268,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Samsung"));
         child<QAction>(&w, "MenuProgramarSamsung")->trigger();
         child<QAction>(&w, "MenuConfigurarRemitenteSamsung")->trigger();
-        QVERIFY(w.engine().options().SamsungProgramar);
-        QVERIFY(w.engine().options().SamsungRemitente);
+        QVERIFY(w.engine().serviceOption("MenuProgramarSamsung"));
+        QVERIFY(w.engine().serviceOption("MenuConfigurarRemitenteSamsung"));
         const int row = AccountRowOf(QStringLiteral("Samsung"));
         w.engine().accounts().user(row, 1) = "demo";
         w.engine().accounts().password(row, 1) = "demo";
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(d.when, button == "cmdAceptar"
                              ? day.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + QByteArray(" 09:30")
                              : QByteArray());
-        QCOMPARE(w.engine().options().SamsungRemite, QByteArray("Ana"));
+        QCOMPARE(w.engine().profile().serviceSettings.text("Samsung", "Remite"), QByteArray("Ana"));
     }
 };
 

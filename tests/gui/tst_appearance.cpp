@@ -693,12 +693,13 @@ private Q_SLOTS:
     void resetCounters() {
         QFETCH(bool, yes);
         TempDataDir dir;
+        QVERIFY(
+            writeFile(dir.file(QStringLiteral("config.ini")), "[Estadisticas]\r\nEnviados= 4\r\nNoEnviados= 2\r\n"));
         TestWindow w(dir.path());
         w.tray = false;
         w.answer = yes;
-        w.engine().view().sent = 4;
-        w.engine().view().notSent = 2;
-        w.stateChanged();
+        QCOMPARE(child<QLabel>(&w, "TxtEnviados")->text(), QStringLiteral(" 4"));
+        QCOMPARE(child<QLabel>(&w, "TxtNoEnviados")->text(), QStringLiteral(" 2"));
         QTest::mouseClick(child<QPushButton>(&w, "BotonPoneraCero"), Qt::LeftButton);
         QCOMPARE(w.questions.size(), 1);
         QCOMPARE(w.questions.first().text, QStringLiteral("¿Seguro que quieres poner los contadores a 0?"));

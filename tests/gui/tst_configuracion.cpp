@@ -947,27 +947,6 @@ private Q_SLOTS:
         QCOMPARE(centreColour(letra), QColor(Qt::yellow));
     }
 
-    // The start-up tick reads the option as the settings left it after the window was created.
-    void startUpVersionCheck_data() {
-        QTest::addColumn<bool>("on");
-        QTest::newRow("Autoactualizar off") << false;
-        QTest::newRow("Autoactualizar on") << true;
-    }
-
-    void startUpVersionCheck() {
-        QFETCH(bool, on);
-        Rig rig;
-        rig.engine.options().Autoactualizar = on;
-        auto* timer = rig.dlg->findChild<QTimer*>(QStringLiteral("TimerActualizar"));
-        QVERIFY(timer);
-        QVERIFY(timer->isActive());
-        QVERIFY(timer->isSingleShot());
-        QCOMPARE(timer->interval(), 100);
-        QSignalSpy spy(rig.dlg.get(), &TFrmConfiguracion::versionCheckRequested);
-        QTRY_VERIFY(!timer->isActive());
-        QCOMPARE(spy.count(), on ? 1 : 0);
-    }
-
     void replacingResorts() {
         Rig rig;
         rig.dlg->setAbbreviationLines({"a--->1", "b--->2"});

@@ -1,6 +1,7 @@
 // The main window's life: closing to the notification area, "Salir", the end of the run with and without a
 // finished update download, the start-up password prompt, the history window and bringing the window back.
 #include "base/cp1252.h"
+#include "fakeconnection.h"
 #include "findcontrol.h"
 #include "gui/addressbook/tfrmagenda.h"
 #include "gui/protection/tfrmpass.h"
@@ -11,6 +12,7 @@
 #include "gui/shell/tfrmsms.h"
 #include "protection/buildconstants.h"
 #include "protection/criptografia.h"
+#include "shell/selfupdate.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
 #include "testwindow.h"
@@ -165,10 +167,11 @@ private Q_SLOTS:
 
     void salirStopsARunningSend() {
         TempDataDir dir;
-        TestWindow w(dir.path());
-        w.engine().view().enviarEnabled = false;
-        w.engine().view().pararEnabled = true;
-        w.stateChanged();
+        FakeNetwork net;
+        TestWindow w(dir.path(), net.factory());
+        w.startSend();
+        QCOMPARE(net.count(), 1);
+        QVERIFY(!w.engine().view().enviarEnabled);
         w.MenuSalirClick();
         QCOMPARE(w.closes, QList<bool>{true});
         QVERIFY(w.engine().view().enviarEnabled);
@@ -196,11 +199,13 @@ private Q_SLOTS:
         TempDataDir dir;
         TestWindow w(dir.path());
         finishDownload(w);
-        w.engine().view().sent = 3;
+        w.engine().profile().sent = 3;
+        w.engine().applyProfile();
         w.SaveAll();
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 3"));
         QVERIFY(w.started.isEmpty());
-        w.engine().view().sent = 4;
+        w.engine().profile().sent = 4;
+        w.engine().applyProfile();
         w.FormDestroy();
         QVERIFY(readFile(dir.file(QStringLiteral("config.ini"))).contains("Enviados= 4"));
         QCOMPARE(w.started.size(), 1);
@@ -225,7 +230,8 @@ private Q_SLOTS:
         Dialogs::setScripted(true);
         {
             TestWindow w(dir.path());
-            w.engine().view().sent = 1;
+            w.engine().profile().sent = 1;
+            w.engine().applyProfile();
             w.FormDestroy();
         }
         const QList<Dialogs::Shown> shown = Dialogs::shown();
@@ -463,20 +469,20 @@ private Q_SLOTS:
     void soundPluginLoadedAtTheFirstSound() {
         TempDataDir dir;
         QVERIFY(writeFile(dir.file(QStringLiteral("enviado.wav")), QByteArray("no es un sonido")));
-        TFrmSms::soundPluginDir = QStringLiteral(TARVELO_SOUND_DIR);
+        Plugins::soundDir = QStringLiteral(TARVELO_SOUND_DIR);
         {
             TestWindow w(dir.path());
             QVERIFY(!w.soundLoaded());
             w.playSound(dir.file(QStringLiteral("enviado.wav")));
             QVERIFY(w.soundLoaded());
         }
-        TFrmSms::soundPluginDir = dir.path(); // no plugin there
+        Plugins::soundDir = dir.path(); // no plugin there
         {
             TestWindow w(dir.path());
             w.playSound(dir.file(QStringLiteral("enviado.wav")));
             QVERIFY(!w.soundLoaded());
         }
-        TFrmSms::soundPluginDir.clear();
+        Plugins::soundDir.clear();
     }
 
     // Only a double click (or the menu's default item) brings the window back; a single click does nothing.

@@ -1,6 +1,8 @@
 // "Historial de envíos" offscreen: its list, status bar, sorts, reuse by double click, deleting, exports, geometry,
 // the log's option in the password window, and the log across a restart of the main window.
 #include "base/cp1252.h"
+#include "fakeconnection.h"
+#include "fakeserver.h"
 #include "findcontrol.h"
 #include "gui/protection/tfrmadminpass.h"
 #include "gui/sendlog/tfrmlog.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -95,6 +98,30 @@ QAction* popupItem(TFrmLog* w, const char* name) {
     return child<QAction>(w, name);
 }
 
+// Answers the exchange under way whole, as a server that then closes.
+void answer(FakeNetwork& net, const QByteArray& bytes) {
+    FakeConnection* c = net.last();
+    c->accept();
+    c->deliver(bytes);
+    if (!c->aborted)
+        c->peerClose();
+}
+
+// A message sent with MGM from the main window, its login and its send answered on the fake network as the site
+// answers them.
+void sendWithMgm(TFrmSms& main, FakeNetwork& net, const QString& recipient, const QString& message) {
+    child<QAction>(&main, "MenuServidor4")->trigger();
+    const int row = main.engine().accounts().rowOf(QStringLiteral("MGM"));
+    main.engine().accounts().user(row, 1) = "ana@mgm.sim";
+    main.engine().accounts().password(row, 1) = "clave";
+    child<QComboBox>(&main, "txtTelef")->setEditText(recipient);
+    child<QPlainTextEdit>(&main, "TxtMensaje")->setPlainText(message);
+    QTest::mouseClick(child<QPushButton>(&main, "BotonEnviar"), Qt::LeftButton);
+    answer(net, HttpAnswer("<h1>Bienvenido a MGM</h1><input type=\"hidden\" name=\"CodCli\" value=\"C123\">"
+                           "<input type=hidden name=\"Correo\" value=\"ana@mgm.sim\"><p>Dispone de \"5\" SMS</p>"));
+    answer(net, HttpAnswer("<p>Su Mensaje ha sido Enviado</p>"));
+}
+
 // Opens the window as the menu does, without waiting in its own loop.
 TFrmLog* openLog(TFrmSms& main) {
     TFrmLog* w = main.logWindow();
@@ -147,14 +174,17 @@ private Q_SLOTS:
     void statusBarCountsRows() {
         TempDataDir dir;
         writeLog(dir, sampleLog());
-        TestWindow main(dir.path());
+        FakeNetwork net;
+        TestWindow main(dir.path(), net.factory());
+        child<QAction>(&main, "MenuSaveLog")->setChecked(true);
         TFrmLog* w = openLog(main);
         QCOMPARE(statusText(w), QStringLiteral("Hay 4 mensajes guardados."));
         QCOMPARE(columnShown(w, 5).last(), QStringLiteral("línea uno línea dos"));
-        main.engine().profile().sendLog.append(makeRow("600000000", "16/03/2007", "10:00:00", "nuevo"));
-        Q_EMIT main.engine().sendFinished();
+        sendWithMgm(main, net, QStringLiteral("600000000"), QStringLiteral("nuevo"));
+        QCOMPARE(main.engine().view().sent, 1);
         QCOMPARE(statusText(w), QStringLiteral("Hay 5 mensajes guardados."));
         QCOMPARE(columnShown(w, 0).last(), QStringLiteral("600000000"));
+        QCOMPARE(columnShown(w, 5).last(), QStringLiteral("nuevo"));
     }
 
     // With "Guardar SMS enviados" off (as it starts) the status bar says in its one line that nothing is kept and

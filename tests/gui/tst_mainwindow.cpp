@@ -1,4 +1,5 @@
 #include "base/cp1252.h"
+#include "fakeconnection.h"
 #include "findcontrol.h"
 #include "gatewayrig.h"
 #include "gui/shell/tfrmsms.h"
@@ -228,15 +229,16 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         SmsEngine& e = w.engine();
-        for (int i = 0; i < e.catalogue.size(); ++i) {
-            if (e.catalogue.at(i).kind == CatalogueEntry::Kind::Service && e.catalogue.at(i).serviceName() == "Samsung")
-                e.menuServidorClick(i);
+        for (int i = 0; i < e.catalogue().size(); ++i) {
+            if (e.catalogue().at(i).kind == CatalogueEntry::Kind::Service &&
+                e.catalogue().at(i).serviceName() == "Samsung")
+                e.selectService(i);
         }
         QCOMPARE(child<QLabel>(&w, "PanServer")->text(), QStringLiteral("Samsung"));
         const int row = AccountRowOf(QStringLiteral("Samsung"));
-        e.accounts.user(row, 1) = "demo";
-        e.accounts.password(row, 1) = "demo";
-        e.options.SamsungRemitente = true;
+        e.accounts().user(row, 1) = "demo";
+        e.accounts().password(row, 1) = "demo";
+        e.setServiceOption("MenuConfigurarRemitenteSamsung", true);
 
         // Each box as it opens: its width, its prompt's label, and then it is cancelled.
         struct Seen {
@@ -299,19 +301,22 @@ private Q_SLOTS:
 
     void clearCommandsRespectTheSend() {
         TempDataDir dir;
-        TestWindow w(dir.path());
+        FakeNetwork net;
+        TestWindow w(dir.path(), net.factory());
         auto* msg = child<QPlainTextEdit>(&w, "TxtMensaje");
         QTest::keyClicks(msg, "hola");
-        w.engine().view().enviarEnabled = false; // a send is running
+        w.startSend(QStringLiteral("612345678"), msg->toPlainText()); // waits for its connection
+        QCOMPARE(net.count(), 1);
         child<QAction>(&w, "MenuBorro")->trigger();
         QCOMPARE(msg->toPlainText(), QStringLiteral("hola"));
-        w.engine().view().enviarEnabled = true;
+        w.BotonPararClick();
         child<QAction>(&w, "MenuBorro")->trigger();
         QVERIFY(msg->toPlainText().isEmpty());
 
-        w.engine().profile().recipientHistory = {"612345678"};
-        w.stateChanged();
+        // The send put its number into the history.
+        QCOMPARE(w.engine().profile().recipientHistory, QList<QByteArray>{"612345678"});
         QCOMPARE(child<QComboBox>(&w, "txtTelef")->count(), 1);
+        child<QComboBox>(&w, "txtTelef")->clearEditText();
         QTest::keyClicks(child<QComboBox>(&w, "txtTelef")->lineEdit(), "617000000");
         child<QAction>(&w, "MenuBorrarTelef")->trigger();
         QCOMPARE(child<QComboBox>(&w, "txtTelef")->count(), 0);

@@ -99,13 +99,14 @@ private Q_SLOTS:
         auto first = std::make_unique<TestWindow>(dir.path());
         QVERIFY(first->accessGranted());
         SmsEngine& e1 = first->engine();
-        QCOMPARE(e1.options.Frases[1], QByteArray("Para borrar"));
+        QCOMPARE(e1.options().Frases[1], QByteArray("Para borrar"));
 
-        // Counters and history through the engine.
-        e1.view.sent = 7;
-        e1.view.notSent = 3;
-        e1.RecipientHistory = {"612345678", "617000000 (Casa)"};
-        first->stateChanged();
+        // Counters and history as the run's sends would leave them.
+        e1.profile().sent = 7;
+        e1.profile().notSent = 3;
+        e1.profile().recipientHistory = {"612345678", "617000000 (Casa)"};
+        e1.applyProfile();
+        QCOMPARE(child<QLabel>(first.get(), "TxtEnviados")->text(), QStringLiteral(" 7"));
 
         // Samsung first, so that its options can be ticked; then Marbella as the service in use.
         child<QAction>(first.get(), "MenuServidor3")->trigger();
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(remitente->isVisible());
         remitente->trigger();
         programar->trigger();
-        e1.options.SamsungRemite = W("Tarvelo ñ");
+        e1.profile().serviceSettings.setText("Samsung", "Remite", W("Tarvelo ñ"));
         child<QAction>(first.get(), "MenuServidor11")->trigger();
         QCOMPARE(child<QLabel>(first.get(), "PanServer")->text(), QStringLiteral("Marbella"));
         QVERIFY(!remitente->isVisible());
@@ -124,7 +125,7 @@ private Q_SLOTS:
         child<QAction>(first.get(), "MenuAbreviar")->trigger();
         child<QAction>(first.get(), "MenuAutocompletar")->trigger();
         child<QAction>(first.get(), "MenuSaveLog")->trigger();
-        QVERIFY(e1.options.UsarProxy);
+        QVERIFY(e1.options().UsarProxy);
 
         // The configuration window.
         TFrmConfiguracion* cfg = first->configuracion();
@@ -174,10 +175,10 @@ private Q_SLOTS:
         const int mgm = row("MGM");
         const int samsung = row("Samsung");
         const int marbella = row("Marbella");
-        QCOMPARE(e1.accounts.password(mgm, 1), QByteArray("demo"));
-        QCOMPARE(e1.accounts.user(samsung, 1), QByteArray("solo"));
-        QVERIFY(e1.accounts.password(samsung, 1).isEmpty());
-        QCOMPARE(e1.accounts.selected(marbella), 2);
+        QCOMPARE(e1.accounts().password(mgm, 1), QByteArray("demo"));
+        QCOMPARE(e1.accounts().user(samsung, 1), QByteArray("solo"));
+        QVERIFY(e1.accounts().password(samsung, 1).isEmpty());
+        QCOMPARE(e1.accounts().selected(marbella), 2);
 
         first.reset();
 
@@ -199,11 +200,11 @@ private Q_SLOTS:
         auto second = std::make_unique<TestWindow>(dir.path());
         QVERIFY(second->accessGranted());
         SmsEngine& e2 = second->engine();
-        QCOMPARE(e2.view.sent, 7);
-        QCOMPARE(e2.view.notSent, 3);
+        QCOMPARE(e2.view().sent, 7);
+        QCOMPARE(e2.view().notSent, 3);
         QCOMPARE(child<QLabel>(second.get(), "TxtEnviados")->text(), QStringLiteral(" 7"));
         QCOMPARE(child<QLabel>(second.get(), "TxtNoEnviados")->text(), QStringLiteral(" 3"));
-        QCOMPARE(e2.RecipientHistory, (QList<QByteArray>{"612345678", "617000000 (Casa)"}));
+        QCOMPARE(e2.profile().recipientHistory, (QList<QByteArray>{"612345678", "617000000 (Casa)"}));
         auto* telef = child<QComboBox>(second.get(), "txtTelef");
         QCOMPARE(telef->count(), 2);
         QCOMPARE(telef->itemText(1), QStringLiteral("617000000 (Casa)"));
@@ -213,31 +214,31 @@ private Q_SLOTS:
         QVERIFY(!child<QAction>(second.get(), "MenuServidor3")->isChecked());
         QVERIFY(child<QAction>(second.get(), "MenuConfigurarRemitenteSamsung")->isChecked());
         QVERIFY(child<QAction>(second.get(), "MenuProgramarSamsung")->isChecked());
-        QVERIFY(e2.options.SamsungRemitente);
-        QVERIFY(e2.options.SamsungProgramar);
-        QCOMPARE(e2.options.SamsungRemite, W("Tarvelo ñ"));
+        QVERIFY(e2.serviceOption("MenuConfigurarRemitenteSamsung"));
+        QVERIFY(e2.serviceOption("MenuProgramarSamsung"));
+        QCOMPARE(e2.profile().serviceSettings.text("Samsung", "Remite"), W("Tarvelo ñ"));
 
         QVERIFY(child<QAction>(second.get(), "MenuProxy")->isChecked());
-        QVERIFY(e2.options.UsarProxy);
+        QVERIFY(e2.options().UsarProxy);
         QVERIFY(!child<QAction>(second.get(), "MenuAbreviar")->isChecked());
         QVERIFY(!child<QAction>(second.get(), "MenuAutocompletar")->isChecked());
         QVERIFY(child<QAction>(second.get(), "MenuSaveLog")->isChecked());
         QVERIFY(child<QAction>(second.get(), "MenuAutoActualizar")->isChecked());
-        QCOMPARE(e2.options.ColorFondo, 0x00FF8000u);
-        QCOMPARE(e2.options.ColorLetra, 0x00FFFFFFu);
+        QCOMPARE(e2.options().ColorFondo, 0x00FF8000u);
+        QCOMPARE(e2.options().ColorLetra, 0x00FFFFFFu);
 
         // The account menu follows Marbella's account 2.
         QVERIFY(child<QAction>(second.get(), "Ctrl2")->isChecked());
         QCOMPARE(child<QAction>(second.get(), "Ctrl2")->text(), QStringLiteral("ana@correo.es"));
 
-        QCOMPARE(e2.accounts.selected(mgm), 1);
-        QCOMPARE(e2.accounts.user(mgm, 1), QByteArray("demo@tarvelo.sim"));
-        QCOMPARE(e2.accounts.password(mgm, 1), QByteArray("demo"));
-        QCOMPARE(e2.accounts.selected(marbella), 2);
-        QCOMPARE(e2.accounts.user(marbella, 2), QByteArray("ana@correo.es"));
-        QCOMPARE(e2.accounts.password(marbella, 2), W("añil-3"));
-        QVERIFY(e2.accounts.user(samsung, 1).isEmpty());
-        QVERIFY(e2.accounts.password(samsung, 1).isEmpty());
+        QCOMPARE(e2.accounts().selected(mgm), 1);
+        QCOMPARE(e2.accounts().user(mgm, 1), QByteArray("demo@tarvelo.sim"));
+        QCOMPARE(e2.accounts().password(mgm, 1), QByteArray("demo"));
+        QCOMPARE(e2.accounts().selected(marbella), 2);
+        QCOMPARE(e2.accounts().user(marbella, 2), QByteArray("ana@correo.es"));
+        QCOMPARE(e2.accounts().password(marbella, 2), W("añil-3"));
+        QVERIFY(e2.accounts().user(samsung, 1).isEmpty());
+        QVERIFY(e2.accounts().password(samsung, 1).isEmpty());
 
         TFrmConfiguracion* cfg2 = second->configuracion();
         QCOMPARE(child<QLineEdit>(cfg2, "TxtF1")->text(), QStringLiteral("Hola, ¿qué tal?"));

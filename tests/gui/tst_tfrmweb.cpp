@@ -214,15 +214,15 @@ bool hasHeader(const QByteArray& request, const QByteArray& line) {
 // Selects a service in the main window as its menu does once every entry is shown.
 void selectService(TestWindow& w, const QByteArray& service) {
     SmsEngine& e = w.engine();
-    e.RevealServers(true);
-    for (int i = 0; i < e.catalogue.size(); ++i) {
-        if (e.catalogue.at(i).kind == CatalogueEntry::Kind::Service && e.catalogue.at(i).serviceName() == service)
-            e.menuServidorClick(i);
+    e.revealServices(true);
+    for (int i = 0; i < e.catalogue().size(); ++i) {
+        if (e.catalogue().at(i).kind == CatalogueEntry::Kind::Service && e.catalogue().at(i).serviceName() == service)
+            e.selectService(i);
     }
-    const int row = e.accounts.rowOf(Cp1252::toUnicode(service));
-    e.accounts.user(row, 1) = "demo";
-    e.accounts.password(row, 1) = "demo";
-    e.accounts.setSelected(row, 1);
+    const int row = e.accounts().rowOf(Cp1252::toUnicode(service));
+    e.accounts().user(row, 1) = "demo";
+    e.accounts().password(row, 1) = "demo";
+    e.accounts().setSelected(row, 1);
 }
 
 } // namespace
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
         rig.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
-        QCOMPARE(rig.engine.step(), 3);
+        QCOMPARE(rig.engine.browserStep(), 3);
 
         const QList<QByteArray> posts = rig.posts();
         QCOMPARE(posts.size(), 3);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.deliveries().first().message, W("Qué tal"));
         QCOMPARE(rig.engine.view().status, QByteArray("Mensaje Enviado :)"));
         QVERIFY(rig.fe.boxes.isEmpty());
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.browserStep(), 1);
         QCOMPARE(rig.engine.view().notSent, 0);
 
         rig.js(QStringLiteral("document.links[0].click()"));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(rig.requested("GET /tarvelo/quefuede.html HTTP/1.0\r\n"));
         rig.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("envio"), kLoadMs);
-        QCOMPARE(rig.engine.step(), 2);
+        QCOMPARE(rig.engine.browserStep(), 2);
         QVERIFY(rig.requested("GET /sms.asp HTTP/1.1\r\n"));
 
         const QList<QByteArray> posts = rig.posts();
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(rig.web()->url().toString().contains(QStringLiteral("&resultado=ok")));
         QCOMPARE(rig.sim.deliveries().size(), 1);
         QCOMPARE(rig.sim.deliveries().first().account, QByteArray("demo"));
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.browserStep(), 1);
     }
 
     // Closing leaves the browser blank and deaf; the next showing starts again at the first step.
@@ -365,24 +365,33 @@ private Q_SLOTS:
         rig.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(rig.formShown("sms"), kLoadMs);
         QCOMPARE(rig.posts().size(), 3);
+        QCOMPARE(rig.engine.browserStep(), 3);
 
-        // As right after a success: closing must not lead the browser to the SMS page again; the browser goes.
-        rig.engine.Step = 1;
+        // Closed at the SMS page: the browser goes, nothing more is posted.
         rig.window->close();
         QVERIFY(!rig.web());
         QCOMPARE(rig.posts().size(), 3);
-        QCOMPARE(rig.engine.step(), 1);
 
-        rig.engine.Step = 3;
+        // Shown again, its steps start from the first one on a blank page.
         rig.window->show();
-        QCOMPARE(rig.engine.step(), 1);
+        QCOMPARE(rig.engine.browserStep(), 1);
         QCOMPARE(rig.web()->url(), kBlank);
         QTRY_VERIFY_WITH_TIMEOUT(rig.posts().size() == 6 && rig.formShown("sms"), kLoadMs);
         const QList<QByteArray> posts = rig.posts();
         QVERIFY(posts[3].startsWith("POST /servicios/sms/cierraSesion.jsp "));
         QVERIFY(posts[4].startsWith("POST /includes/blocks/login.jsp "));
         QVERIFY(posts[5].startsWith("POST /servicios/sms/index.jsp "));
-        QCOMPARE(rig.engine.step(), 3);
+        QCOMPARE(rig.engine.browserStep(), 3);
+
+        // Right after a success (back at the first step): closing must not lead the browser to the SMS page again.
+        rig.fillAndSubmit("sms", QStringLiteral("612345678"), QStringLiteral("Hola"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.engine.view().sent, 1, kLoadMs);
+        QCOMPARE(rig.engine.browserStep(), 1);
+        const qsizetype posted = rig.posts().size();
+        rig.window->close();
+        QVERIFY(!rig.web());
+        QCOMPARE(rig.posts().size(), posted);
+        QCOMPARE(rig.engine.browserStep(), 1);
     }
 
     // Closing releases the browser with its page and the helper process that served it (the engine's zygote
@@ -427,14 +436,21 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, copied);
         BrowserRig rig("Universia");
-        rig.fe.recipient = Cp1252::fromUnicode(field);
+        QVERIFY(rig.ready);
+        rig.setAccount("demo", "demo");
+        // The window works for the send that opened it, with the number as the field held it.
+        QVERIFY(rig.send("Hola", Cp1252::fromUnicode(field)));
+        QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
         child<QPushButton>(rig.window, "BtnMov")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
     void btnTextAndBtnJava() {
         BrowserRig rig("Universia");
-        rig.fe.message = W("Hola,\r\n¿qué tal?");
+        QVERIFY(rig.ready);
+        rig.setAccount("demo", "demo");
+        QVERIFY(rig.send(W("Hola,\r\n¿qué tal?")));
+        QCOMPARE(rig.fe.browsers, QList<QByteArray>{"Universia"});
         child<QPushButton>(rig.window, "BtnText")->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hola,\n¿qué tal?"));
         child<QPushButton>(rig.window, "BtnJava")->click();
@@ -447,7 +463,7 @@ private Q_SLOTS:
         TempDataDir dir;
         SimServer sim;
         QVERIFY(sim.start(0, 0) && sim.writeServersIni(dir.path()));
-        TFrmSms::browserPluginDir = QStringLiteral(TARVELO_BROWSER_DIR);
+        Plugins::browserDir = QStringLiteral(TARVELO_BROWSER_DIR);
         TestWindow w(dir.path());
         selectService(w, "Universia");
         child<QPlainTextEdit>(&w, "TxtMensaje")->setPlainText(QStringLiteral("Hola"));
@@ -461,7 +477,7 @@ private Q_SLOTS:
                 sawModal = w.browserWindow()->isModal() && QApplication::activeModalWidget() == w.browserWindow();
                 auto* web = w.browserWindow()->findChild<QWebEngineView*>(QStringLiteral("Web"));
                 QTRY_VERIFY_WITH_TIMEOUT(formShown(web, "sms"), kLoadMs);
-                QCOMPARE(w.engine().step(), 3);
+                QCOMPARE(w.engine().browserStep(), 3);
                 fillAndSubmit(web, "sms", QStringLiteral("612345678"), QStringLiteral("Hola"));
                 QTRY_COMPARE_WITH_TIMEOUT(w.engine().view().sent, 1, kLoadMs);
                 child<QPushButton>(w.browserWindow(), "BtnMov")->click();
@@ -485,7 +501,7 @@ private Q_SLOTS:
     void missingPluginIsReported() {
         TempDataDir dir;
         TempDataDir empty;
-        TFrmSms::browserPluginDir = empty.path();
+        Plugins::browserDir = empty.path();
         TestWindow w(dir.path());
         selectService(w, "Universia");
         child<QPlainTextEdit>(&w, "TxtMensaje")->setPlainText(QStringLiteral("Hola"));
@@ -558,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(BrowserLoader::sandboxRefusesRoot(root, environment, arguments), refused);
     }
 
-    void cleanupTestCase() { TFrmSms::browserPluginDir.clear(); }
+    void cleanupTestCase() { Plugins::browserDir.clear(); }
 };
 
 int main(int argc, char** argv) {

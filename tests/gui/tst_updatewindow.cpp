@@ -104,25 +104,41 @@ private Q_SLOTS:
         QVERIFY(w.questions.isEmpty());
     }
 
+    // The first show starts a single tick shortly after; it reads "Autoactualizar" as it is then, also when the
+    // settings changed it after the show.
     void startUpTimer_data() {
         QTest::addColumn<bool>("autoactualizar");
-        QTest::newRow("Autoactualizar on") << true;
-        QTest::newRow("Autoactualizar off") << false;
+        QTest::addColumn<bool>("setAfterShow");
+        QTest::newRow("Autoactualizar on") << true << false;
+        QTest::newRow("Autoactualizar off") << false << false;
+        QTest::newRow("switched on after the show") << true << true;
+        QTest::newRow("switched off after the show") << false << true;
     }
 
     void startUpTimer() {
         QFETCH(bool, autoactualizar);
+        QFETCH(bool, setAfterShow);
         TempDataDir dir;
         FakeNetwork net;
         TestWindow w(dir.path(), net.factory());
-        child<QAction>(&w, "MenuAutoActualizar")->setChecked(autoactualizar);
-        auto* timer = w.configuracion()->findChild<QTimer*>(QStringLiteral("TimerActualizar"));
-        QVERIFY(timer);
-        timer->start();
+        w.keepVersionCheck = true;
+        child<QAction>(&w, "MenuAutoActualizar")->setChecked(setAfterShow ? !autoactualizar : autoactualizar);
+        auto* timer = child<QTimer>(&w, "TimerActualizar");
+        QVERIFY(!timer->isActive());
+        w.show();
+        QVERIFY(timer->isActive());
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->interval(), 100);
+        if (setAfterShow)
+            w.engine().options().Autoactualizar = autoactualizar;
         QTRY_VERIFY(!timer->isActive());
         QCOMPARE(net.count(), autoactualizar ? 1 : 0);
         if (autoactualizar)
             QVERIFY(answer(net, versionPage("14/01/07", "0")).startsWith("GET /zond/sms.html HTTP/1.0\r\n"));
+        // Later shows start nothing.
+        w.hide();
+        w.show();
+        QVERIFY(!timer->isActive());
     }
 
     void chords() {
@@ -160,15 +176,23 @@ private Q_SLOTS:
         TempDataDir dir;
         FakeNetwork net;
         TestWindow w(dir.path(), net.factory());
-        w.engine().view().enviarEnabled = false;
-        w.engine().view().pararEnabled = true;
-        w.stateChanged();
+        w.keepVersionCheck = true;
+        // Asking for the points leaves the message field open to the chords while the send runs.
+        w.startSend(QStringLiteral("612345678"), QString(), true);
+        QCOMPARE(net.count(), 1);
+        QVERIFY(child<QPushButton>(&w, "BotonParar")->isEnabled());
+        QVERIFY(child<QPlainTextEdit>(&w, "TxtMensaje")->isEnabled());
         child<QAction>(&w, "MenuActualizar")->trigger();
-        Q_EMIT w.configuracion()->versionCheckRequested();
+        // The start-up check comes due while the send runs.
+        w.show();
+        auto* timer = child<QTimer>(&w, "TimerActualizar");
+        QVERIFY(timer->isActive());
+        QTRY_VERIFY(!timer->isActive());
         chord(child<QPlainTextEdit>(&w, "TxtMensaje"), Qt::Key_B);
         chord(child<QPlainTextEdit>(&w, "TxtMensaje"), Qt::Key_A);
-        QCOMPARE(net.count(), 0);
+        QCOMPARE(net.count(), 1);
         QVERIFY(!w.selfUpdate().UpdateMode);
+        QVERIFY(child<QPushButton>(&w, "BotonParar")->isEnabled());
     }
 
     // The written download ends the run, also with the notification-area icon shown, and the end hands over.

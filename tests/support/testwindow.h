@@ -5,8 +5,10 @@
 #include "gui/shell/tfrmsms.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QList>
 #include <QPair>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -14,7 +16,8 @@
 // The main window for window tests: the engine's boxes and questions are recorded and answered by the test, the
 // configuration window is not opened, the notification area and program starts are under the test's control, and
 // the end of the run happens while the recorders still exist. The browser window opens from Plugins::browserDir
-// when a test sets it. The start-up version check is not run: a test that wants it starts TimerActualizar itself.
+// when a test sets it. The start-up version check is not run unless a test sets keepVersionCheck before the first
+// show.
 class TestWindow : public TFrmSms {
 public:
     explicit TestWindow(const QString& dir, ConnectionFactory factory = TcpConnectionFactory())
@@ -50,6 +53,26 @@ public:
     QList<QPair<QString, QStringList>> started; // programs started
     QList<bool> closes;                         // per close request: whether the window really closed
     bool keepVersionCheck = false;              // the first show leaves the start-up version check running
+
+    // Fills the fields and starts a send with the service in use (pointsOnly: asks for its points, which leaves the
+    // fields enabled), given an account first when it needs one. On a FakeNetwork the send then waits for its
+    // connection: the window is as it is while any send runs.
+    void startSend(const QString& recipient = QStringLiteral("612345678"),
+                   const QString& message = QStringLiteral("hola"), bool pointsOnly = false) {
+        const QString service = Cp1252::toUnicode(engine().view().panServer);
+        const int row = engine().accounts().rowOf(service);
+        if (row >= 0 && engine().accounts().selectedUser(service).isEmpty()) {
+            const int account = engine().accounts().selected(row);
+            engine().accounts().user(row, account) = "demo";
+            engine().accounts().password(row, account) = "demo";
+        }
+        findChild<QComboBox*>(QStringLiteral("txtTelef"))->setEditText(recipient);
+        findChild<QPlainTextEdit*>(QStringLiteral("TxtMensaje"))->setPlainText(message);
+        if (pointsOnly)
+            BtnPuntosClick();
+        else
+            BotonEnviarClick();
+    }
 
     QStringList boxTexts() const {
         QStringList texts;
