@@ -25,6 +25,31 @@ class TestCatalogue : public QObject {
     };
 
 private Q_SLOTS:
+    // What a descriptor names is one service's only; a list that names a thing twice says what.
+    void descriptorsAreUnique() {
+        QCOMPARE(AllGateways().duplicates(), QStringList());
+        struct Twin : Gateway {
+            const ServiceDescriptor& descriptor() const override {
+                static const ServiceDescriptor kDescriptor = [] {
+                    ServiceDescriptor d;
+                    d.name = "Gemelo";
+                    d.menuName = "MenuServidor4"; // MGM's entry
+                    d.accountRow = 0;             // MGM's row
+                    d.endpoints = {{"MGM", "otra.sim"}};
+                    d.settingsSection = "Samsung";
+                    return d;
+                }();
+                return kDescriptor;
+            }
+            void Envia(SendContext&) override {}
+            void Desconecta(SendContext&) override {}
+        };
+        GatewayList list = AllGateways();
+        list.add(std::make_unique<Twin>());
+        QCOMPARE(list.duplicates(), (QStringList{"menu entry MenuServidor4", "account row 0", "endpoint section MGM",
+                                                 "settings section Samsung"}));
+    }
+
     void menuOrderAndCaptions() {
         const GatewayList gateways = AllGateways();
         Catalogue c(gateways);

@@ -14,6 +14,7 @@
 #include "tempdatadir.h"
 #include "testfiles.h"
 #include "testwindow.h"
+#include "toolrun.h"
 
 #include <QCheckBox>
 #include <QProcess>
@@ -36,26 +37,14 @@ QByteArray keyringConfig() {
     return ini.serialize();
 }
 
-struct Tool {
-    int exitCode = -1;
-    QString err;
-};
-Tool runCli(const QString& dir, const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
+ToolRun runCli(const QString& dir, const QStringList& args, const QByteArray& input = {}) {
     QString cli = qEnvironmentVariable("TARVELO_CLI_BIN");
     if (cli.isEmpty())
         cli = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/tarvelo-cli"));
-    p.start(cli, QStringList{QStringLiteral("--dir"), dir} + args);
-    Tool t;
-    if (!p.waitForStarted())
-        return t;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return t;
-    t.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    t.err = QString::fromUtf8(p.readAllStandardError());
-    return t;
+    ToolOptions o;
+    o.input = input;
+    o.hangGuardMs = 120000;
+    return RunTool(cli, QStringList{QStringLiteral("--dir"), dir} + args, o);
 }
 
 } // namespace
@@ -130,7 +119,7 @@ private Q_SLOTS:
     void commandLine() {
         TempDataDir dir;
         writeFile(dir.file(QStringLiteral("config.ini")), KeyringData::config());
-        Tool t = runCli(dir.path(), {QStringLiteral("passwords"), QStringLiteral("--to-keyring")});
+        ToolRun t = runCli(dir.path(), {QStringLiteral("passwords"), QStringLiteral("--to-keyring")});
         QCOMPARE(t.exitCode, 1);
         QCOMPARE(t.err.trimmed(), kUnavailable);
         QCOMPARE(readFile(dir.file(QStringLiteral("config.ini"))), KeyringData::config());

@@ -13,6 +13,7 @@
 #include "simserver.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -85,12 +86,7 @@ quint16 closedPort() {
     return port;
 }
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 // A data folder with the simulator running and servidores.ini pointing at it.
 struct Rig {
@@ -115,44 +111,16 @@ struct Rig {
     // arguments) runs the tool in its place.
     Run run(const QString& program, const QStringList& args, const QByteArray& input = {},
             const QStringList& wrapper = {}) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVELO_DIR"));
-        p.setProcessEnvironment(env);
-        QEventLoop loop;
-        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-        const QStringList toolArgs = QStringList{QStringLiteral("--dir"), dir.path()} + args;
-        if (wrapper.isEmpty())
-            p.start(program, toolArgs);
-        else
-            p.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + toolArgs);
-        Run r;
-        if (!p.waitForStarted())
-            return r;
-        p.write(input);
-        p.closeWriteChannel();
-        if (p.state() != QProcess::NotRunning)
-            loop.exec();
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.finished = p.exitStatus() == QProcess::NormalExit;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        ToolOptions o;
+        o.input = input;
+        o.wrapper = wrapper;
+        o.hangGuardMs = kHangGuardMs;
+        return RunTool(program, QStringList{QStringLiteral("--dir"), dir.path()} + args, o);
     }
 };
 
 QString describe(const Run& r) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+    return Describe(r);
 }
 
 QStringList sendArgs(const QString& message, const QString& to = QStringLiteral("612345678")) {

@@ -4,6 +4,7 @@
 #include "simserver.h"
 #include "smsyasite.h"
 #include "tempdatadir.h"
+#include "toolrun.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,16 +19,12 @@ namespace {
 // A guard against a tool that hangs, not a timing requirement.
 constexpr int kHangGuardMs = 60000;
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
+struct Run : ToolRun {
     QList<QSize> pictures; // codigo.bmp as it was each time the tool named it
 };
 
 QString describe(const Run& r) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+    return Describe(r);
 }
 
 } // namespace
@@ -44,50 +41,20 @@ private:
     // Runs the tool on the folder; each time it names the picture, answer() gives the line to type (a null one
     // closes standard input).
     Run run(const TempDataDir& dir, const QStringList& args, const std::function<QByteArray(int turn)>& answer) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVELO_DIR"));
-        p.setProcessEnvironment(env);
         Run r;
-        QByteArray pending;
-        QEventLoop loop;
-        QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, [&] {
-            pending += p.readAllStandardOutput();
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                const QByteArray line = pending.left(end);
-                pending.remove(0, end + 1);
-                r.out += QString::fromUtf8(line) + QLatin1Char('\n');
-                if (!line.endsWith("codigo.bmp"))
-                    continue;
-                r.pictures << QImage(QString::fromLocal8Bit(line), "BMP").size();
-                const QByteArray typed = answer(int(r.pictures.size()));
-                if (typed.isNull())
-                    p.closeWriteChannel();
-                else
-                    p.write(typed + '\n');
-            }
-        });
-        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-        p.start(m_cli, QStringList{QStringLiteral("--dir"), dir.path()} + args);
-        if (!p.waitForStarted())
-            return r;
-        if (p.state() != QProcess::NotRunning)
-            loop.exec();
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.finished = p.exitStatus() == QProcess::NormalExit;
-        r.exitCode = p.exitCode();
-        r.out += QString::fromUtf8(pending + p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
+        ToolOptions o;
+        o.hangGuardMs = kHangGuardMs;
+        o.onOutLine = [&](QProcess& p, const QByteArray& line) {
+            if (!line.endsWith("codigo.bmp"))
+                return;
+            r.pictures << QImage(QString::fromLocal8Bit(line), "BMP").size();
+            const QByteArray typed = answer(int(r.pictures.size()));
+            if (typed.isNull())
+                p.closeWriteChannel();
+            else
+                p.write(typed + '\n');
+        };
+        static_cast<ToolRun&>(r) = RunTool(m_cli, QStringList{QStringLiteral("--dir"), dir.path()} + args, o);
         return r;
     }
 

@@ -6,6 +6,7 @@
 #include "shell/instancelock.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -23,15 +24,10 @@ constexpr int kHangGuardMs = 120000;
 const QString kInKeyring = QStringLiteral("Las contraseñas están ahora en el llavero del escritorio.");
 const QString kInFile = QStringLiteral("Las contraseñas están ahora en config.ini.");
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 QString describe(const Run& r) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+    return Describe(r);
 }
 
 QString binary(const char* variable, const QString& fallback) {
@@ -70,39 +66,14 @@ struct Folder {
     // once it printed that many lines on standard error (with a pause after each step of a move, it is then
     // inside that pause).
     Run run(const QStringList& args, const QByteArray& input = {}, int killAfter = 0) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVELO_DIR"));
+        ToolOptions o;
+        o.input = input;
+        o.killAfterErrLines = killAfter;
         if (killAfter > 0)
-            env.insert(QStringLiteral("TARVELO_TEST_STEP_PAUSE_MS"), QStringLiteral("300"));
-        p.setProcessEnvironment(env);
-        Run r;
-        QEventLoop loop;
-        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&p, &QProcess::readyReadStandardError, &loop, [&] {
-            r.err += QString::fromUtf8(p.readAllStandardError());
-            if (killAfter > 0 && r.err.count(QLatin1Char('\n')) >= killAfter && p.state() == QProcess::Running)
-                p.kill();
-        });
-        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-        p.start(binary("TARVELO_CLI_BIN", QStringLiteral("../src/tarvelo-cli")),
-                QStringList{QStringLiteral("--dir"), dir.path()} + args);
-        if (!p.waitForStarted())
-            return r;
-        p.write(input);
-        p.closeWriteChannel();
-        if (p.state() != QProcess::NotRunning)
-            loop.exec();
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.finished = p.exitStatus() == QProcess::NormalExit;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err += QString::fromUtf8(p.readAllStandardError());
-        return r;
+            o.set = {{QStringLiteral("TARVELO_TEST_STEP_PAUSE_MS"), QStringLiteral("300")}};
+        o.hangGuardMs = kHangGuardMs;
+        return RunTool(binary("TARVELO_CLI_BIN", QStringLiteral("../src/tarvelo-cli")),
+                       QStringList{QStringLiteral("--dir"), dir.path()} + args, o);
     }
 };
 

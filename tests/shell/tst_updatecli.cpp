@@ -5,6 +5,7 @@
 #include "simsigning.h"
 #include "tempdatadir.h"
 #include "testfiles.h"
+#include "toolrun.h"
 #include "updatesite.h"
 
 #include "base/cp1252.h"
@@ -28,15 +29,10 @@ constexpr int kHangGuardMs = 60000;
 
 const QString kAdvice = QStringLiteral(". Accede al foro del programa y bájate la última versión manualmente");
 
-struct Run {
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 QString describe(const Run& r) {
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+    return Describe(r);
 }
 
 quint16 closedPort() {
@@ -73,35 +69,10 @@ struct Rig {
     }
 
     Run run(const QString& program, const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("TARVELO_DIR"));
-        env.remove(QStringLiteral("http_proxy"));
-        p.setProcessEnvironment(env);
-        QEventLoop loop;
-        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                loop.quit();
-        });
-        QTimer::singleShot(kHangGuardMs, &loop, &QEventLoop::quit);
-        p.start(program, QStringList{QStringLiteral("--dir"), dir.path()} + args);
-        Run r;
-        if (!p.waitForStarted())
-            return r;
-        p.closeWriteChannel();
-        if (p.state() != QProcess::NotRunning)
-            loop.exec();
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.finished = p.exitStatus() == QProcess::NormalExit;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        ToolOptions o;
+        o.unset = {QStringLiteral("http_proxy")};
+        o.hangGuardMs = kHangGuardMs;
+        return RunTool(program, QStringList{QStringLiteral("--dir"), dir.path()} + args, o);
     }
 };
 
