@@ -5,6 +5,7 @@
 #include "accountmenu.h"
 #include "appearance.h"
 #include "base/cp1252.h"
+#include "childwindows.h"
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "editor/recipient.h"
@@ -18,6 +19,8 @@
 #include "gui/sendlog/tfrmhistorial.h"
 #include "gui/sendlog/tfrmlog.h"
 #include "gui/settings/tfrmconfiguracion.h"
+#include "messagefield.h"
+#include "recipientfield.h"
 #include "servicesmenu.h"
 #include "shell/updatehandover.h"
 #include "tfrmdebug.h"
@@ -87,8 +90,10 @@ Dialogs::Icon dialogIcon(Frontend::Icon icon) {
 std::function<void(TfrmPass&)> TFrmSms::passwordPrompt;
 
 TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir),
-      m_engine(*this, AllGateways(), std::move(factory)), m_session(dataDir, m_engine) {
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir), m_engine(*this, AllGateways(), std::move(factory)),
+      m_session(dataDir, m_engine) {
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
@@ -97,11 +102,13 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     startProgram = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(u(normalTitle()));
+    m_windows = new ChildWindows(m_engine, m_session, this);
+    m_message = new MessageField(m_engine, ui->TxtMensaje, ui->TxtCaracteres);
+    m_recipient = new RecipientField(m_engine, ui->txtTelef);
     setUpFields();
     connectActions();
+    connectChildWindows();
     m_servicesMenu = new ServicesMenu(m_engine, ui->MenuServidores);
     m_accountMenu = new AccountMenu(m_engine, this, ui->BotonConfig);
     connect(&m_engine, &SmsEngine::viewChanged, this, &TFrmSms::syncView);
@@ -113,9 +120,6 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
 
     FormCreate();
     if (accessGranted()) {
-        // Only the trace window is built with the main window: the others are built the first time they are
-        // used, so that the start shows the main window sooner.
-        m_debug = new TFrmDebug(this);
         m_tray = new TrayIcon(this, {ui->MenuWeb, ui->MenuForo, ui->Nosabesusarme});
         connect(m_tray, &TrayIcon::openRequested, this, &TFrmSms::PopupAbrirClick);
         connect(m_tray, &TrayIcon::quitRequested, this, &TFrmSms::MenuSalirClick);
@@ -135,7 +139,6 @@ void TFrmSms::setUpFields() {
     serverPalette.setColor(QPalette::WindowText, Qt::blue);
     ui->PanServer->setPalette(serverPalette);
     ui->PanServer->installEventFilter(this);
-    ui->txtTelef->setCompleter(nullptr);
     ui->txtTelef->lineEdit()->installEventFilter(this);
     ui->txtTelef->installEventFilter(this);
     ui->TxtMensaje->installEventFilter(this);
@@ -198,13 +201,13 @@ void TFrmSms::connectActions() {
             [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Foro"))); });
     connect(ui->Nosabesusarme, &QAction::triggered, this,
             [this] { AbrirWeb(m_engine.endpoints().web(QStringLiteral("Novatos"))); });
-    connect(ui->TxtMensaje, &QPlainTextEdit::textChanged, this, &TFrmSms::TxtMensajeChange);
     connect(ui->TxtMensaje, &MessageEdit::keyDown, this, &TFrmSms::TxtMensajeKeyDown);
     connect(ui->BotonAbreviar, &QPushButton::clicked, this, &TFrmSms::BotonAbreviarClick);
     connect(ui->MenuAbrevio, &QAction::triggered, this, &TFrmSms::BotonAbreviarClick);
-    connect(ui->txtTelef, &QComboBox::textActivated, this, [this] { TxtTelefChange(); });
-    connect(ui->txtTelef->lineEdit(), &QLineEdit::textEdited, this, [this] { TxtTelefChange(); });
-    connect(ui->txtTelef, &RecipientCombo::aboutToDropDown, this, &TFrmSms::txtTelefDropDown);
+    connect(m_recipient, &RecipientField::changed, this,
+            [this](const QByteArray& text) { setWindowTitle(u(TitleFor(normalTitle(), text))); });
+    connect(m_recipient, &RecipientField::returnPressed, ui->TxtMensaje, qOverload<>(&QWidget::setFocus));
+    connect(m_recipient, &RecipientField::doubleClicked, this, &TFrmSms::TxtTelefDblClick);
     connect(ui->MenuAgenda, &QAction::triggered, this, &TFrmSms::MenuAgendaClick);
     connect(ui->MenuCargarAgenda, &QAction::triggered, this, [this] { agenda()->BtnAbrirAgClick(); });
     connect(ui->MenuGuardarAgenda, &QAction::triggered, this, [this] { agenda()->BtnGuardarAgClick(); });
@@ -224,6 +227,29 @@ void TFrmSms::connectActions() {
     bindCheck(ui->MenuOnTop, o.SiempreVisible);
 }
 
+void TFrmSms::connectChildWindows() {
+    connect(m_windows, &ChildWindows::historialClosed, this, &TFrmSms::MenuOnTopClick);
+    connect(m_windows, &ChildWindows::contactChosen, this, [this](const QByteArray& number) {
+        m_recipient->choose(number);
+        ui->TxtMensaje->setFocus();
+    });
+    connect(m_windows, &ChildWindows::logRowReused, this,
+            [this](const QByteArray& message, const QByteArray& recipient) {
+                m_message->setText(message);
+                m_recipient->reuse(recipient, ui->MenuAutocompletar->isChecked());
+            });
+    connect(m_windows, &ChildWindows::configurationClosed, this, [this] {
+        rebuildAbbreviationTable();
+        syncView();
+    });
+    connect(m_windows, &ChildWindows::soundTried, this, &TFrmSms::playSound);
+    connect(m_windows, &ChildWindows::colorsChosen, this, &TFrmSms::CambiarColorFondo);
+    connect(m_windows, &ChildWindows::useProxyChanged, this, [this] {
+        const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
+        ui->MenuProxy->setChecked(m_engine.options().UsarProxy);
+    });
+}
+
 void TFrmSms::FormCreate() {
     // Stage 1 of the settings and the start-up password check.
     const bool askPassword = m_session.begin();
@@ -241,82 +267,26 @@ SelfUpdate& TFrmSms::selfUpdate() {
     return m_update->update();
 }
 
-// A window built after the colours were chosen takes them at once.
-template <class Window> Window* TFrmSms::painted(Window* window) const {
-    if (m_colors)
-        window->applyColors(m_colors->first, m_colors->second);
-    return window;
-}
-
-TFrmHistorial* TFrmSms::historial() {
-    if (!m_historial) {
-        m_historial = painted(new TFrmHistorial(this));
-        connect(m_historial, &TFrmHistorial::closed, this, &TFrmSms::MenuOnTopClick);
-    }
-    return m_historial;
-}
-
-TfrmAdminPass* TFrmSms::adminPass() {
-    if (!m_adminPass) {
-        m_adminPass = new TfrmAdminPass(protection(), this);
-        m_adminPass->setAgendaChoice(&m_engine.profile().encryptAgenda);
-        m_adminPass->bindEncryptLog(m_engine.profile().encryptLog);
-        m_adminPass->setPasswordKeeper(&m_session.passwords());
-    }
-    return m_adminPass;
-}
-
-TFrmAgenda* TFrmSms::agenda() {
-    if (!m_agenda) {
-        m_agenda = painted(new TFrmAgenda(m_engine, m_session, this));
-        connect(m_agenda, &TFrmAgenda::numberChosen, this, &TFrmSms::agendaNumberChosen);
-    }
-    return m_agenda;
-}
-
-TFrmLog* TFrmSms::logWindow() {
-    if (!m_log) {
-        m_log = painted(new TFrmLog(m_engine.profile().sendLog, m_engine.profile().contacts, m_engine.options(), this));
-        connect(m_log, &TFrmLog::reuse, this, [this](const QByteArray& message, const QByteArray& recipient) {
-            setMessageText(message);
-            ui->txtTelef->setEditText(u(recipient));
-            if (ui->MenuAutocompletar->isChecked()) {
-                m_completionAllowed = true;
-                TxtTelefChange();
-            }
-        });
-        connect(&m_engine, &SmsEngine::sendFinished, m_log, &TFrmLog::rowsChanged);
-    }
-    return m_log;
-}
-
 TFrmConfiguracion* TFrmSms::configuracion() {
-    if (!m_config) {
-        m_config = painted(new TFrmConfiguracion(m_engine, this));
-        connect(m_config, &TFrmConfiguracion::closed, this, [this] {
-            rebuildAbbreviationTable();
-            syncView();
-        });
-        connect(m_config, &TFrmConfiguracion::playSound, this, &TFrmSms::playSound);
-        connect(m_config, &TFrmConfiguracion::colorsChanged, this, &TFrmSms::CambiarColorFondo);
-        connect(m_config, &TFrmConfiguracion::useProxyChanged, this, [this] {
-            const QSignalBlocker block(ui->MenuProxy); // the option is already set; the item only shows it
-            ui->MenuProxy->setChecked(m_engine.options().UsarProxy);
-        });
-    }
-    return m_config;
+    return m_windows->configuracion();
 }
-
-TfrmAmena* TFrmSms::amena() {
-    if (!m_amena)
-        m_amena = new TfrmAmena(this);
-    return m_amena;
+TfrmAdminPass* TFrmSms::adminPass() {
+    return m_windows->adminPass();
 }
-
+TFrmHistorial* TFrmSms::historial() {
+    return m_windows->historial();
+}
 TFrmCodigo* TFrmSms::codigo() {
-    if (!m_codigo)
-        m_codigo = new TFrmCodigo(this);
-    return m_codigo;
+    return m_windows->codigo();
+}
+TFrmLog* TFrmSms::logWindow() {
+    return m_windows->logWindow();
+}
+TFrmAgenda* TFrmSms::agenda() {
+    return m_windows->agenda();
+}
+TfrmAmena* TFrmSms::amena() {
+    return m_windows->amena();
 }
 
 bool TFrmSms::trayShown() const {
@@ -381,16 +351,6 @@ void TFrmSms::TxtTelefDblClick() {
         MenuAgendaClick();
 }
 
-// A contact chosen in the address book: its bare number, then completed with its name.
-void TFrmSms::agendaNumberChosen(const QByteArray& number) {
-    const QSignalBlocker block(ui->txtTelef);
-    ui->txtTelef->setEditText(u(number));
-    m_completionAllowed = true;
-    TxtTelefChange();
-    ui->txtTelef->lineEdit()->deselect();
-    ui->TxtMensaje->setFocus();
-}
-
 void TFrmSms::MenuCreditosClick() {
     Dialogs::message(
         this,
@@ -438,8 +398,8 @@ void TFrmSms::applyOptions() {
     MenuOnTopClick();
     m_servicesMenu->sync();
     CambiarColorFondo(o.ColorFondo, o.ColorLetra);
-    if (m_config)
-        m_config->refreshFromModel();
+    if (TFrmConfiguracion* config = m_windows->builtConfiguracion())
+        config->refreshFromModel();
 }
 
 void TFrmSms::showEvent(QShowEvent* event) {
@@ -504,18 +464,18 @@ void TFrmSms::SaveAll() {
 
 TFrmSms::~TFrmSms() {
     FormDestroy();
-    delete m_log;                             // its list reads the engine's rows, which end before the children
+    delete m_windows->builtLog();             // its list reads the engine's rows, which end before the children
     delete m_plugins.existingBrowserWindow(); // before the engine it works for
 }
 
 // ---- Frontend ---------------------------------------------------------------------------------------------------
 
 QByteArray TFrmSms::messageText() const {
-    return ui->TxtMensaje->text8();
+    return m_message->text();
 }
 
 QByteArray TFrmSms::recipientText() const {
-    return b(ui->txtTelef->currentText());
+    return m_recipient->text();
 }
 
 SendRequest TFrmSms::request(bool pointsOnly) const {
@@ -574,27 +534,10 @@ void TFrmSms::syncView() {
     }
     m_servicesMenu->sync();
     m_accountMenu->sync();
-    syncHistory();
-    if (m_config && m_config->isVisible())
-        m_config->refreshFromModel();
+    m_recipient->syncHistory();
+    if (TFrmConfiguracion* config = m_windows->builtConfiguracion(); config && config->isVisible())
+        config->refreshFromModel();
     m_syncing = false;
-}
-
-void TFrmSms::syncHistory() {
-    QStringList items;
-    for (const QByteArray& h : m_engine.profile().recipientHistory)
-        items << u(h);
-    QStringList shown;
-    for (int i = 0; i < ui->txtTelef->count(); ++i)
-        shown << ui->txtTelef->itemText(i);
-    if (items == shown)
-        return;
-    const QString text = ui->txtTelef->currentText();
-    const QSignalBlocker block(ui->txtTelef);
-    ui->txtTelef->clear();
-    ui->txtTelef->addItems(items);
-    ui->txtTelef->setCurrentIndex(-1);
-    ui->txtTelef->setEditText(text);
 }
 
 void TFrmSms::messageBox(const QByteArray& text, const QByteArray& caption, Icon icon) {
@@ -623,8 +566,7 @@ bool TFrmSms::passwordBox(const QByteArray& caption, const QByteArray& prompt, Q
 }
 
 void TFrmSms::showDebug(const QByteArray& text) {
-    if (m_debug)
-        m_debug->showTrace(u(text));
+    m_windows->debug()->showTrace(u(text));
 }
 
 Frontend::CodeAnswer TFrmSms::AskCode(const QString& picturePath, bool reloadAllowed, QByteArray& code) {
@@ -696,35 +638,15 @@ bool TFrmSms::openUrl(const QByteArray& url) {
 // ---- Message and recipient --------------------------------------------------------------------------------------
 
 void TFrmSms::TxtMensajeChange() {
-    if (m_inMessageChange)
-        return;
-    m_inMessageChange = true;
-    if (m_engine.options().Abreviar) {
-        const EditResult r = Abbreviate(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(), m_abbreviations,
-                                        m_engine.options().CaseSensitive);
-        if (r.changed) {
-            ui->TxtMensaje->setText8(r.text);
-            ui->TxtMensaje->setCaret8(r.caret);
-        }
-    }
-    const int left = CharactersLeft(m_engine.view().maxLength, ui->TxtMensaje->text8());
-    ui->TxtCaracteres->setText(u(CounterCaption(left)));
-    // Red when negative, else the message field's text colour, so that it follows the scheme.
-    Appearance::paint(ui->TxtCaracteres, Appearance::backgroundOf(ui->TxtCaracteres),
-                      left < 0 ? 255u : Appearance::textOf(ui->TxtMensaje));
-    m_inMessageChange = false;
+    m_message->change();
 }
 
 void TFrmSms::BotonAbreviarClick() {
-    const bool was = m_engine.options().Abreviar;
-    m_engine.options().Abreviar = true;
-    TxtMensajeChange();
-    m_engine.options().Abreviar = was;
-    ui->TxtMensaje->setFocus();
+    m_message->abbreviateNow();
 }
 
 void TFrmSms::rebuildAbbreviationTable() {
-    m_abbreviations = BuildAbbreviationTable(m_engine.profile().abbreviationLines);
+    m_message->rebuildAbbreviations();
 }
 
 void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
@@ -748,76 +670,21 @@ void TFrmSms::TxtMensajeKeyDown(QKeyEvent* event) {
         m_engine.showStatus("SMS.ac [ON] ;)");
         m_engine.revealServices(false);
         break;
-    case EditorChord::Phrase: {
-        const EditResult r =
-            InsertPhrase(ui->TxtMensaje->text8(), ui->TxtMensaje->caret8(),
-                         m_engine.options().Frases[size_t(chord.phrase - 1)], m_engine.view().maxLength);
-        if (r.changed) {
-            ui->TxtMensaje->setText8(r.text); // runs the change handler: phrases are abbreviated too
-            ui->TxtMensaje->setCaret8(qMin(r.caret, ui->TxtMensaje->length8()));
-        }
+    case EditorChord::Phrase:
+        m_message->insertPhrase(chord.phrase);
         break;
-    }
     case EditorChord::None:
     case EditorChord::DebugToggle:
         break;
     }
 }
 
-void TFrmSms::setMessageText(const QByteArray& text) {
-    ui->TxtMensaje->setText8(text);
-}
-
 void TFrmSms::TxtTelefChange() {
-    const QByteArray text = b(ui->txtTelef->currentText());
-    if (CompletionRuns(m_completionAllowed, m_engine.options().Autocompletar, text)) {
-        QLineEdit* edit = ui->txtTelef->lineEdit();
-        const CompletionState st =
-            Complete(text, edit->cursorPosition(), m_engine.profile().contacts, m_completionShown);
-        m_completionShown = st.shown;
-        const QSignalBlocker block(ui->txtTelef);
-        if (st.text != text)
-            ui->txtTelef->setEditText(u(st.text));
-        if (st.selLength > 0)
-            edit->setSelection(st.selStart, st.selLength);
-        else
-            edit->setCursorPosition(st.selStart);
-    }
-    setWindowTitle(u(TitleFor(normalTitle(), b(ui->txtTelef->currentText()))));
-}
-
-void TFrmSms::TxtTelefKeyDown(QKeyEvent* event) {
-    m_completionShown = false;
-    if (m_engine.options().Autocompletar)
-        m_completionAllowed = true;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ui->TxtMensaje->setFocus();
-        break;
-    case Qt::Key_Backspace:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        m_completionAllowed = false;
-        break;
-    default:
-        break;
-    }
+    m_recipient->change();
 }
 
 void TFrmSms::txtTelefDropDown() {
-    const QList<QByteArray> annotated =
-        AnnotateHistory(m_engine.profile().recipientHistory, m_engine.profile().contacts);
-    const QString text = ui->txtTelef->currentText();
-    const QSignalBlocker block(ui->txtTelef);
-    for (int i = 0; i < annotated.size() && i < ui->txtTelef->count(); ++i)
-        ui->txtTelef->setItemText(i, u(annotated[i]));
-    m_engine.profile().recipientHistory = annotated;
-    ui->txtTelef->setEditText(text);
+    m_recipient->dropDown();
 }
 
 bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
@@ -829,20 +696,6 @@ bool TFrmSms::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride &&
         QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) == ui->MenuAgenda->shortcut())
         return true;
-    if (watched == ui->txtTelef->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
-        TxtTelefDblClick();
-        return true;
-    }
-    if ((watched == ui->txtTelef || watched == ui->txtTelef->lineEdit()) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        TxtTelefKeyDown(key);
-        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            m_completionAllowed = false;
-            return true; // the history is not stepped through with the arrow keys
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -854,11 +707,7 @@ void TFrmSms::MenuBorroClick() {
 }
 
 void TFrmSms::MenuBorrarTelefClick() {
-    m_engine.profile().recipientHistory.clear();
-    const QSignalBlocker block(ui->txtTelef);
-    ui->txtTelef->clear();
-    ui->txtTelef->setEditText(QString());
-    TxtTelefChange();
+    m_recipient->clearHistory();
 }
 
 void TFrmSms::MenuConfigClick() {
@@ -878,14 +727,6 @@ void TFrmSms::CambiarColorFondo(unsigned background, unsigned text) {
                        static_cast<QWidget*>(ui->TxtCaracteres), static_cast<QWidget*>(ui->TxtEnviados),
                        static_cast<QWidget*>(ui->TxtNoEnviados)})
         Appearance::paint(w, background, text);
-    m_colors = std::make_pair(background, text);
-    if (m_config)
-        m_config->applyColors(background, text);
-    if (m_historial)
-        m_historial->applyColors(background, text);
-    if (m_log)
-        m_log->applyColors(background, text);
-    if (m_agenda)
-        m_agenda->applyColors(background, text);
+    m_windows->paint(background, text);
     TxtMensajeChange();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/abbreviations.h"
 #include "engine/frontend.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
@@ -14,6 +13,9 @@
 
 class AccountMenu;
 class BrowserHost;
+class ChildWindows;
+class MessageField;
+class RecipientField;
 class QDialog;
 class QMenu;
 class QSystemTrayIcon;
@@ -133,6 +135,7 @@ private:
     void FormCreate();
     void setUpFields();
     void connectActions();
+    void connectChildWindows();
     void LeerConfig();
     void applyOptions();
     void syncView();
@@ -149,25 +152,15 @@ private:
     Session m_session;
     Plugins m_plugins{this};
     UpdateControls* m_update = nullptr;
+    ChildWindows* m_windows = nullptr;
+    MessageField* m_message = nullptr;
+    RecipientField* m_recipient = nullptr;
     ServicesMenu* m_servicesMenu = nullptr;
     AccountMenu* m_accountMenu = nullptr;
     TrayIcon* m_tray = nullptr;
-    TFrmConfiguracion* m_config = nullptr;
-    TFrmCodigo* m_codigo = nullptr;
-    TFrmDebug* m_debug = nullptr;
-    TfrmAmena* m_amena = nullptr;
     std::unique_ptr<BrowserHost> m_browserHost;
-    TFrmHistorial* m_historial = nullptr;
-    TfrmAdminPass* m_adminPass = nullptr;
-    TFrmLog* m_log = nullptr;
-    TFrmAgenda* m_agenda = nullptr;
-    std::optional<std::pair<unsigned, unsigned>> m_colors; // background and text, once chosen
-    std::unique_ptr<QTemporaryFile> m_blankPage;           // the empty page the browser opens without an address
+    std::unique_ptr<QTemporaryFile> m_blankPage; // the empty page the browser opens without an address
     bool m_quitting = false;
-    AbbreviationTable m_abbreviations;
-    bool m_inMessageChange = false;
-    bool m_completionAllowed = false;
-    bool m_completionShown = false;
     bool m_syncing = false;
     bool m_firstShow = true;
     bool m_destroyed = false;
