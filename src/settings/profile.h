@@ -2,6 +2,7 @@
 
 #include "addressbook/agenda.h"
 #include "addressbook/contact.h"
+#include "addressbook/groups.h"
 #include "sendlog/sendlogmodel.h"
 #include "settings/accounts.h"
 #include "settings/keyringstate.h"
@@ -27,6 +28,7 @@ struct Profile {
     QList<QByteArray> abbreviationLines; // "Abreviaturas.ini", in the list's sorted order
     AgendaRows agenda;                   // the address book, sorted by name
     bool encryptAgenda = false;          // "Encriptar agenda"; on again at start when the stored book is enciphered
+    GroupList groups;                    // "Grupos.ini": names for lists of recipients, sorted by name
     ContactList contacts;                // the address book's names and numbers, as the recipient field uses them
     SendLogModel sendLog;                // the rows of the send log
     bool encryptLog = false;             // "Encriptar log de envíos": taken from log.log at start, read at exit

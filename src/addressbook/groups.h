@@ -1,0 +1,33 @@
+#pragma once
+
+#include "addressbook/agendafile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A group: a name for a list of recipients, each a contact's name or a number as the user gave it (Windows-1252).
+// Members are resolved when a send expands the group, so a contact whose number changes stays in it.
+struct Group {
+    QByteArray name;
+    QList<QByteArray> members;
+    bool operator==(const Group& o) const { return name == o.name && members == o.members; }
+};
+using GroupList = QList<Group>;
+
+namespace Groups {
+
+// The group of that name, letters A-Z in any case; -1 for none.
+int Find(const GroupList& groups, const QByteArray& name);
+// Keeps the list sorted by name as the address book is.
+void SortByName(GroupList& groups);
+
+} // namespace Groups
+
+// The groups file ("Grupos.ini", beside the address book): the book's own format, one row per group with its name
+// and its members as the row's sub-texts, enciphered with the program password when the book is.
+QByteArray GuardarGrupos(const GroupList& groups, bool encrypted, const QByteArray& key);
+bool GuardarGrupos(const QString& path, const GroupList& groups, bool encrypted, const QByteArray& key);
+// Reads a groups file; on anything but Ok the list is left as it was.
+AgendaRead LeerGrupos(const QByteArray& bytes, const QByteArray& key, GroupList& groups);
+AgendaRead LeerGrupos(const QString& path, const QByteArray& key, GroupList& groups);
