@@ -137,27 +137,28 @@ bool SmsEngine::send(const SendRequest& request) {
             refuse("No puedes enviar tantos caracteres");
             return false;
         }
-        const int numberClass = entry ? entry->tag : 0;
-        RTelefono checked;
-        const NumberCheck check = TelefValido(request.recipient, numberClass, index, checked, m_recipient, [this] {
-            return m_frontend.askYesNo(
-                W("Este servidor no envía a móviles españoles. ¿Deseas realizar el envío de todas formas?"), kTitle,
-                Frontend::Icon::Warning);
-        });
-        if (check == NumberCheck::Abandoned) {
-            reset();
-            endSend(SendOutcome::Kind::Stopped, m_view.status);
-            return false;
+        RecipientCheck checked = checkRecipient(index, request.recipient);
+        if (checked.number == NumberCheck::Abandoned) {
+            if (m_frontend.askYesNo(W("Este servidor no envía a móviles españoles. ¿Deseas realizar el envío de "
+                                      "todas formas?"),
+                                    kTitle, Frontend::Icon::Warning)) {
+                checked.number = NumberCheck::Valid;
+            } else {
+                reset();
+                endSend(SendOutcome::Kind::Stopped, m_view.status);
+                return false;
+            }
         }
-        if (check == NumberCheck::Invalid) {
+        m_recipient = checked.recipient;
+        if (checked.number == NumberCheck::Invalid) {
             m_frontend.messageBox(W("El número de teléfono no es válido"), kTitle, Frontend::Icon::Error);
             reset();
             endSend(SendOutcome::Kind::Refused, W("El número de teléfono no es válido"));
             return false;
         }
-        const QByteArray op = OperatorOf(request.recipient);
-        if (!op.isEmpty() && entry && !entry->caption.contains(op) && !entry->service->mail) {
-            const QByteArray question = W("Según el prefijo, el móvil al que intentas enviar es ") + op +
+        if (!checked.otherOperator.isEmpty()) {
+            const QByteArray question = W("Según el prefijo, el móvil al que intentas enviar es ") +
+                                        checked.otherOperator +
                                         W(" .Este Servidor no soporta SMS a dicha compañía\r\n¿Deseas realizar el "
                                           "envío de todas formas?");
             if (!m_frontend.askYesNo(question, kTitle, Frontend::Icon::Error)) {
@@ -165,7 +166,8 @@ bool SmsEngine::send(const SendRequest& request) {
                 return false;
             }
         }
-        AddToHistory(m_profile.recipientHistory, request.recipient);
+        if (!request.oneOfMany)
+            AddToHistory(m_profile.recipientHistory, request.recipient);
     }
 
     m_sending = true;
@@ -185,6 +187,39 @@ bool SmsEngine::send(const SendRequest& request) {
     changed();
     startService();
     return m_sending;
+}
+
+SmsEngine::RecipientCheck SmsEngine::checkRecipient(int entry, const QByteArray& fieldText) const {
+    const CatalogueEntry* e = entry >= 0 && entry < m_catalogue.size() ? &m_catalogue.at(entry) : nullptr;
+    RecipientCheck c;
+    RTelefono parts;
+    // Without a question a Spanish mobile through a service for other countries comes back Abandoned.
+    c.number = TelefValido(fieldText, e ? e->tag : 0, entry, parts, c.recipient, nullptr);
+    if (c.number == NumberCheck::Invalid)
+        return c;
+    const QByteArray op = OperatorOf(fieldText);
+    if (!op.isEmpty() && e && e->service && !e->caption.contains(op) && !e->service->mail)
+        c.otherOperator = op;
+    return c;
+}
+
+const CatalogueEntry* SmsEngine::serviceEntry(const QByteArray& service) const {
+    const int index = entryOf(service);
+    return index >= 0 ? &m_catalogue.at(index) : nullptr;
+}
+
+SmsEngine::RecipientCheck SmsEngine::checkRecipient(const QByteArray& service, const QByteArray& fieldText) const {
+    return checkRecipient(entryOf(service), fieldText);
+}
+
+QByteArray SmsEngine::RecipientCheck::problem() const {
+    if (number == NumberCheck::Invalid)
+        return W("El número de teléfono no es válido");
+    if (number == NumberCheck::Abandoned)
+        return W("Este servidor no envía a móviles españoles");
+    if (!otherOperator.isEmpty())
+        return "Este servidor no soporta SMS a " + otherOperator;
+    return {};
 }
 
 void SmsEngine::refuse(const QByteArray& text, Frontend::Icon icon) {
@@ -282,7 +317,9 @@ void SmsEngine::finish(const Report& report) {
     m_view.telefEnabled = true;
     changed();
 
-    if (options().BringToFront)
+    // A send to several is told by its list, and comes to the front once at its end.
+    const bool box = !m_request.oneOfMany;
+    if (options().BringToFront && box)
         m_frontend.bringToFront();
 
     const QByteArray& detail = report.detail;
@@ -292,7 +329,8 @@ void SmsEngine::finish(const Report& report) {
     case Report::Kind::Information:
         text = detail;
         setStatus(text);
-        m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
+        if (box)
+            m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
         break;
     case Report::Kind::Sent:
         kind = SendOutcome::Kind::Sent;
@@ -304,7 +342,8 @@ void SmsEngine::finish(const Report& report) {
         text = m_view.status;
         if (!report.ownText) {
             text = sentText() + detail;
-            m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
+            if (box)
+                m_frontend.messageBox(text, kTitle, Frontend::Icon::Information);
         }
         break;
     case Report::Kind::NotSent:
@@ -315,8 +354,9 @@ void SmsEngine::finish(const Report& report) {
         text = m_view.status;
         if (!report.ownText) {
             text = notSentText() + detail;
-            m_frontend.messageBox(text, kTitle, Frontend::Icon::Error);
-        } else if (!detail.isEmpty()) {
+            if (box)
+                m_frontend.messageBox(text, kTitle, Frontend::Icon::Error);
+        } else if (!detail.isEmpty() && box) {
             m_frontend.messageBox(detail, kTitle, Frontend::Icon::Error);
         }
         break;

@@ -10,6 +10,7 @@
 #include "updatehooks.h"
 
 #include "base/smsobject.h"
+#include "editor/recipient.h"
 #include "settings/endpoints.h"
 #include "settings/profile.h"
 
@@ -29,6 +30,9 @@ struct SendRequest {
     bool pointsOnly = false;
     SendChoices choices;
     int timeoutSeconds = 0; // seconds without a byte for this send only; 0: the options'
+    // One send of a send to several: the number was checked before (no questions), the outcome is told by the list
+    // of the recipients instead of a box, and the list goes to the history as a whole.
+    bool oneOfMany = false;
 };
 
 // How a send ended, once per send.
@@ -109,6 +113,18 @@ public:
     void setPasswordProvider(PasswordProvider* provider) { m_passwords = provider ? provider : &m_passwordsInProfile; }
 
     // ---- Sending.
+    // A recipient judged for a service as a send judges it, without asking anything.
+    struct RecipientCheck {
+        NumberCheck number = NumberCheck::Invalid; // Abandoned: a Spanish mobile through a service for others
+        QByteArray recipient;                      // the number as the service takes it
+        QByteArray otherOperator; // the operator of the number's prefix when the service does not reach it
+        // Why it cannot be sent without a question; empty when it can.
+        QByteArray problem() const;
+    };
+    // The entry of a service by its name as in SendRequest (empty: the service in use); nullptr for none.
+    const CatalogueEntry* serviceEntry(const QByteArray& service) const;
+    // service: as in SendRequest.
+    RecipientCheck checkRecipient(const QByteArray& service, const QByteArray& fieldText) const;
     // Starts a send. True when it is under way (its outcome comes with sendFinished later); false when it was
     // refused or stopped at once, its outcome already reported.
     bool send(const SendRequest& request);
@@ -214,6 +230,7 @@ private:
     void openBrowser() override;
 
     int entryOf(const QByteArray& service) const;
+    RecipientCheck checkRecipient(int entry, const QByteArray& fieldText) const;
     void refuse(const QByteArray& text, Frontend::Icon icon = Frontend::Icon::Error);
     void endSend(SendOutcome::Kind kind, const QByteArray& text, const QByteArray& credit = {});
     void reset(); // the controls and the send state back to idle

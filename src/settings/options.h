@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <array>
 
+// The longest pause between the sends of a send to several, in seconds.
+constexpr int MaxPausaEnvios = 3600;
+
 // The options that menus and the configuration window show and the engine reads. Defaults are those of a
 // fresh start.
 struct Options {
@@ -36,6 +39,7 @@ struct Options {
     QByteArray SonidoRuta2;
     bool Sonido1 = false;
     bool Sonido2 = false;
+    int PausaEnvios = 3; // "Pausa entre envíos": seconds between the sends of a send to several
 
     // Send log window geometry.
     int LogTop = 0;

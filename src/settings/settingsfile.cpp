@@ -153,6 +153,9 @@ SettingsReadResult ReadSettings(const QString& dataDir, Profile& profile, const 
     }
     o.Autocompletar = ini.readBool("Usuario", "Autocompletar", true);
     o.MailTimeoutSeconds = ini.readInteger("Usuario", "TiempoEsperaCorreo", 30);
+    // A value out of range (or no number) gives the default rather than a run of sends without a pause.
+    const int pause = ini.readInteger("Usuario", "PausaEnvios", 3);
+    o.PausaEnvios = pause >= 0 && pause <= MaxPausaEnvios ? pause : 3;
 
     profile.sent = counterValue(ini.readString("Estadisticas", "Enviados", "0"));
     profile.notSent = counterValue(ini.readString("Estadisticas", "NoEnviados", "0"));
@@ -333,6 +336,7 @@ void WriteMainWindowKeys(IniFile& ini, const Profile& profile, const Protection&
     if (!profile.server.isEmpty())
         ini.writeString("Usuario", "Server", profile.server);
     ini.writeString("Usuario", "TiempoEsperaCorreo", QByteArray::number(o.MailTimeoutSeconds));
+    ini.writeString("Usuario", "PausaEnvios", QByteArray::number(o.PausaEnvios));
 
     for (int i = 0; i <= 8; ++i)
         ini.writeString("telefH", QByteArray::number(i),

@@ -284,6 +284,11 @@ private Q_SLOTS:
         QTest::newRow("mail time-out 45") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("45") << 45LL;
         QTest::newRow("mail time-out $10") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("$10") << 16LL;
         QTest::newRow("mail time-out x") << u << QByteArray("TiempoEsperaCorreo") << QByteArray("x") << 30LL;
+        QTest::newRow("pause 0") << u << QByteArray("PausaEnvios") << QByteArray("0") << 0LL;
+        QTest::newRow("pause 45") << u << QByteArray("PausaEnvios") << QByteArray("45") << 45LL;
+        QTest::newRow("pause x") << u << QByteArray("PausaEnvios") << QByteArray("x") << 3LL;
+        QTest::newRow("pause -1") << u << QByteArray("PausaEnvios") << QByteArray("-1") << 3LL;
+        QTest::newRow("pause above an hour") << u << QByteArray("PausaEnvios") << QByteArray("3601") << 3LL;
     }
 
     void integers() {
@@ -305,6 +310,7 @@ private Q_SLOTS:
             {"Top", o.LogTop},
             {"Left", o.LogLeft},
             {"TiempoEsperaCorreo", o.MailTimeoutSeconds},
+            {"PausaEnvios", o.PausaEnvios},
         };
         QVERIFY(seen.contains(key));
         QCOMPARE(seen.value(key), expected);
@@ -551,6 +557,7 @@ ColorLetra=255
 TiempoEspera=45
 Server=MenuServidor4
 TiempoEsperaCorreo=30
+PausaEnvios=3
 
 [Log]
 Height=300
