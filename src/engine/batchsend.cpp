@@ -10,7 +10,7 @@ constexpr int MaxListedProblems = 25;
 
 } // namespace
 
-BatchSend::BatchSend(SmsEngine& engine) : QObject(&engine), m_engine(engine) {
+BatchSend::BatchSend(SmsEngine& engine) : m_engine(engine) {
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &BatchSend::next);
     connect(&m_engine, &SmsEngine::sendFinished, this, &BatchSend::onSendFinished);

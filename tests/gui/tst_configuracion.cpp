@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -467,6 +468,19 @@ private Q_SLOTS:
         QCOMPARE(rig.edit("TxtF1")->text(), QString::fromUtf8("hola señor"));
         QVERIFY(rig.check("CheckFrente")->isChecked());
         QVERIFY(!rig.check("CheckSensible")->isChecked());
+
+        // "Pausa entre envíos": seconds, the same field both ways.
+        auto* pause = rig.dlg->findChild<QSpinBox*>(QStringLiteral("SpinPausa"));
+        QVERIFY(pause);
+        QCOMPARE(pause->value(), 3);
+        QCOMPARE(pause->maximum(), MaxPausaEnvios);
+        pause->setValue(10);
+        QCOMPARE(rig.engine.options().PausaEnvios, 10);
+        rig.engine.options().PausaEnvios = 0;
+        rig.dlg->refreshFromModel();
+        QCOMPARE(pause->value(), 0);
+        QCOMPARE(rig.dlg->findChild<QLabel*>(QStringLiteral("LblPausa"))->text(),
+                 QString::fromUtf8("&Pausa entre envíos:"));
     }
 
     void soundChecksEnableTheirFields_data() {

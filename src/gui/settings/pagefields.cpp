@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace PageFields {
 
@@ -31,6 +32,10 @@ void bind(QAbstractButton* check, bool& option) {
     QObject::connect(check, &QAbstractButton::toggled, check, [&option](bool on) { option = on; });
 }
 
+void bind(QSpinBox* spin, int& option) {
+    QObject::connect(spin, &QSpinBox::valueChanged, spin, [&option](int value) { option = value; });
+}
+
 void show(QLineEdit* edit, const QByteArray& option) {
     const QString value = text(option);
     if (edit->text() == value)
@@ -50,6 +55,11 @@ void show(QComboBox* editable, const QByteArray& option) {
 void show(QAbstractButton* check, bool option) {
     const QSignalBlocker block(check);
     check->setChecked(option);
+}
+
+void show(QSpinBox* spin, int option) {
+    const QSignalBlocker block(spin);
+    spin->setValue(option);
 }
 
 bool isClick(QObject* watched, QEvent* event) {

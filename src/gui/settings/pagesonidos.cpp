@@ -23,6 +23,8 @@ PageSonidos::PageSonidos(Options& options, QWidget* parent)
     PageFields::bind(ui->TxtSonidoEnviado, m_options.SonidoRuta1);
     PageFields::bind(ui->TxtSonidoNoEnviado, m_options.SonidoRuta2);
     PageFields::bind(ui->CheckFrente, m_options.BringToFront);
+    ui->SpinPausa->setMaximum(MaxPausaEnvios);
+    PageFields::bind(ui->SpinPausa, m_options.PausaEnvios);
     connect(ui->CheckSonidoEnviado, &QCheckBox::toggled, this, &PageSonidos::enableFields);
     connect(ui->CheckSonidoNoEnviado, &QCheckBox::toggled, this, &PageSonidos::enableFields);
     connect(ui->BotonExaminarSonidoEnviado, &QPushButton::clicked, this, [this] { browseSound(true); });
@@ -37,6 +39,7 @@ void PageSonidos::refresh() {
     PageFields::show(ui->TxtSonidoEnviado, m_options.SonidoRuta1);
     PageFields::show(ui->TxtSonidoNoEnviado, m_options.SonidoRuta2);
     PageFields::show(ui->CheckFrente, m_options.BringToFront);
+    PageFields::show(ui->SpinPausa, m_options.PausaEnvios);
     enableFields();
 }
 

@@ -8,7 +8,8 @@ namespace Ui {
 class PageSonidos;
 }
 
-// Tab "Al enviar...": the sounds played after a send and "Traer programa al frente".
+// Tab "Al enviar...": the sounds played after a send, "Traer programa al frente" and the pause between the sends
+// of a send to several.
 class PageSonidos : public QWidget {
     Q_OBJECT
 public:

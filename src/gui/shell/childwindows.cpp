@@ -1,6 +1,7 @@
 #include "childwindows.h"
 
 #include "tfrmdebug.h"
+#include "tfrmvarios.h"
 
 #include "engine/session.h"
 #include "engine/smsengine.h"
@@ -87,6 +88,12 @@ TFrmDebug* ChildWindows::debug() {
     return m_debug;
 }
 
+TFrmVarios* ChildWindows::varios(BatchSend& batch) {
+    if (!m_varios)
+        m_varios = painted(new TFrmVarios(batch, m_owner));
+    return m_varios;
+}
+
 void ChildWindows::paint(unsigned background, unsigned text) {
     m_colors = std::make_pair(background, text);
     if (m_config)
@@ -97,4 +104,6 @@ void ChildWindows::paint(unsigned background, unsigned text) {
         m_log->applyColors(background, text);
     if (m_agenda)
         m_agenda->applyColors(background, text);
+    if (m_varios)
+        m_varios->applyColors(background, text);
 }

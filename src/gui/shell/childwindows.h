@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+class BatchSend;
 class QWidget;
 class Session;
 class SmsEngine;
@@ -15,6 +16,7 @@ class TFrmHistorial;
 class TFrmLog;
 class TfrmAdminPass;
 class TfrmAmena;
+class TFrmVarios;
 
 // The main window's other windows, each built the first time it is used so that the start shows the main window
 // sooner, and each painted in the colour scheme chosen before it was built.
@@ -31,10 +33,12 @@ public:
     TFrmAgenda* agenda();
     TfrmAmena* amena();
     TFrmDebug* debug();
+    TFrmVarios* varios(BatchSend& batch);
     // Those built so far, or nullptr.
     TFrmConfiguracion* builtConfiguracion() const { return m_config; }
     TFrmLog* builtLog() const { return m_log; }
     TFrmDebug* builtDebug() const { return m_debug; }
+    TFrmVarios* builtVarios() const { return m_varios; }
 
     // The colour scheme of the windows built and those still to come.
     void paint(unsigned background, unsigned text);
@@ -64,4 +68,5 @@ private:
     TfrmAdminPass* m_adminPass = nullptr;
     TFrmLog* m_log = nullptr;
     TFrmAgenda* m_agenda = nullptr;
+    TFrmVarios* m_varios = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "base/cp1252.h"
 #include "editor/recipient.h"
+#include "editor/recipientlist.h"
 #include "engine/smsengine.h"
 
 #include <QKeyEvent>
@@ -25,10 +26,11 @@ QByteArray RecipientField::text() const {
 
 void RecipientField::change() {
     const QByteArray typed = text();
-    if (CompletionRuns(m_completionAllowed, m_engine.options().Autocompletar, typed)) {
-        QLineEdit* edit = m_field->lineEdit();
+    QLineEdit* edit = m_field->lineEdit();
+    // In a list of several recipients only the part being typed is completed.
+    if (ListCompletionRuns(m_completionAllowed, m_engine.options().Autocompletar, typed, edit->cursorPosition())) {
         const CompletionState st =
-            Complete(typed, edit->cursorPosition(), m_engine.profile().contacts, m_completionShown);
+            CompleteListPart(typed, edit->cursorPosition(), m_engine.profile().contacts, m_completionShown);
         m_completionShown = st.shown;
         const QSignalBlocker block(m_field);
         if (st.text != typed)

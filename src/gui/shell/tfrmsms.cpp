@@ -9,6 +9,8 @@
 #include "dialogs.h"
 #include "editor/messageeditor.h"
 #include "editor/recipient.h"
+#include "editor/recipientlist.h"
+#include "engine/batchsend.h"
 #include "gateways/allgateways.h"
 #include "gui/addressbook/tfrmagenda.h"
 #include "gui/gateways/enginebrowserhost.h"
@@ -24,6 +26,7 @@
 #include "servicesmenu.h"
 #include "shell/updatehandover.h"
 #include "tfrmdebug.h"
+#include "tfrmvarios.h"
 #include "trayicon.h"
 #include "updatecontrols.h"
 
@@ -93,7 +96,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TFrmSms>()), m_dataDir(dataDir), m_engine(*this, AllGateways(), std::move(factory)),
-      m_session(dataDir, m_engine) {
+      m_session(dataDir, m_engine), m_batch(std::make_unique<BatchSend>(m_engine)) {
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
@@ -112,6 +115,8 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     m_servicesMenu = new ServicesMenu(m_engine, ui->MenuServidores);
     m_accountMenu = new AccountMenu(m_engine, this, ui->BotonConfig);
     connect(&m_engine, &SmsEngine::viewChanged, this, &TFrmSms::syncView);
+    connect(m_batch.get(), &BatchSend::itemChanged, this, &TFrmSms::syncView);
+    connect(m_batch.get(), &BatchSend::finished, this, &TFrmSms::syncView);
     connect(&m_engine, &SmsEngine::accountChosen, this, &TFrmSms::TxtMensajeChange);
 
     // Client area 415 x 154 below the menu bar.
@@ -487,15 +492,47 @@ SendRequest TFrmSms::request(bool pointsOnly) const {
 }
 
 void TFrmSms::BotonEnviarClick() {
-    m_engine.send(request(false));
+    if (m_batch->running())
+        return;
+    const QByteArray recipients = recipientText();
+    if (NamesSeveral(recipients, m_engine.profile().groups))
+        sendToSeveral(recipients);
+    else
+        m_engine.send(request(false));
+}
+
+void TFrmSms::sendToSeveral(const QByteArray& recipients) {
+    if (m_batch->running() || !m_engine.idle())
+        return;
+    const SendRequest r = request(false);
+    const BatchPlan plan = m_batch->plan(r, recipients);
+    if (!plan.refusal.isEmpty()) {
+        messageBox(plan.refusal, "Tarvelo", Icon::Warning);
+        return;
+    }
+    m_batch->start(r, plan, recipients);
+    // Refused at the first send (an empty message, no account): its box has said why and nothing went.
+    if (m_batch->refused() && !m_batch->running())
+        return;
+    TFrmVarios* window = m_windows->varios(*m_batch);
+    window->rebuild();
+    window->show();
+    window->raise();
+}
+
+TFrmVarios* TFrmSms::varios() const {
+    return m_windows->builtVarios();
 }
 
 void TFrmSms::BotonPararClick() {
-    m_engine.stop();
+    if (m_batch->running())
+        m_batch->stop();
+    else
+        m_engine.stop();
 }
 
 void TFrmSms::BtnPuntosClick() {
-    if (m_engine.view().enviarEnabled && m_engine.view().puntosEnabled)
+    if (m_engine.view().enviarEnabled && m_engine.view().puntosEnabled && !m_batch->running())
         m_engine.send(request(true));
 }
 
@@ -515,11 +552,13 @@ void TFrmSms::syncView() {
         return;
     m_syncing = true;
     const EngineView& v = m_engine.view();
-    ui->BotonEnviar->setEnabled(v.enviarEnabled);
-    ui->BotonParar->setEnabled(v.pararEnabled);
+    // Between the sends of a send to several the engine is idle, but the send is not over.
+    const bool several = m_batch->running();
+    ui->BotonEnviar->setEnabled(v.enviarEnabled && !several);
+    ui->BotonParar->setEnabled(v.pararEnabled || several);
     ui->TxtMensaje->setEnabled(v.mensajeEnabled);
     ui->txtTelef->setEnabled(v.telefEnabled);
-    ui->BtnPuntos->setEnabled(v.puntosEnabled);
+    ui->BtnPuntos->setEnabled(v.puntosEnabled && !several);
     ui->MenuPuntos->setEnabled(true);
     findChild<QLabel*>(QStringLiteral("StatusPanel"))->setText(u(v.status));
     ui->BarraProgreso->setValue(v.progress);

@@ -12,6 +12,7 @@
 #include <utility>
 
 class AccountMenu;
+class BatchSend;
 class BrowserHost;
 class ChildWindows;
 class MessageField;
@@ -28,6 +29,7 @@ class TFrmConfiguracion;
 class TFrmDebug;
 class TFrmHistorial;
 class TFrmLog;
+class TFrmVarios;
 class TfrmAdminPass;
 class TfrmAmena;
 class TfrmPass;
@@ -125,6 +127,11 @@ public:
     TFrmLog* logWindow();
     TFrmAgenda* agenda();
     TfrmAmena* amena();
+    // "Envío a varios", built at the first send to several; nullptr before.
+    TFrmVarios* varios() const;
+    BatchSend& batch() { return *m_batch; }
+    // One message to several recipients (numbers, contacts and groups as the recipient field takes them).
+    void sendToSeveral(const QByteArray& recipients);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +157,7 @@ private:
     QString m_dataDir;
     SmsEngine m_engine;
     Session m_session;
+    std::unique_ptr<BatchSend> m_batch;
     Plugins m_plugins{this};
     UpdateControls* m_update = nullptr;
     ChildWindows* m_windows = nullptr;
