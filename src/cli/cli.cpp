@@ -16,7 +16,17 @@ struct CliOptions {
     QCommandLineOption dir{QStringLiteral("dir"), QStringLiteral("Carpeta de datos."), QStringLiteral("CARPETA")};
     QCommandLineOption service{QStringLiteral("service"), QStringLiteral("Servidor (oculto o no)."),
                                QStringLiteral("NOMBRE")};
-    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("Número del destinatario."), QStringLiteral("NUMERO")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("Destinatario: número, contacto o grupo; se repite, o varios separados por "
+                                         "«;» o «,»."),
+                          QStringLiteral("NUMERO")};
+    QCommandLineOption group{QStringLiteral("group"), QStringLiteral("send: a los miembros de un grupo."),
+                             QStringLiteral("GRUPO")};
+    // send --to-file names a list; passwords --to-file takes nothing. The command says which one the line has.
+    QCommandLineOption toListFile{QStringLiteral("to-file"),
+                                  QStringLiteral("send: los destinatarios de un archivo, uno por línea; passwords: "
+                                                 "devuelve las contraseñas a config.ini."),
+                                  QStringLiteral("ARCHIVO")};
     QCommandLineOption message{QStringLiteral("message"), QStringLiteral("Texto del mensaje."),
                                QStringLiteral("TEXTO")};
     QCommandLineOption account{QStringLiteral("account"),
@@ -51,12 +61,46 @@ struct CliOptions {
                             QStringLiteral("USUARIO")};
     QCommandLineOption toKeyring{QStringLiteral("to-keyring"),
                                  QStringLiteral("passwords: lleva las contraseñas al llavero del escritorio.")};
-    QCommandLineOption toConfigFile{QStringLiteral("to-file"),
-                                    QStringLiteral("passwords: devuelve las contraseñas a config.ini.")};
+    QCommandLineOption toConfigFile{QStringLiteral("to-file"), toListFile.description()};
 
-    QList<const QCommandLineOption*> list() const {
-        return {&dir, &service,    &to,         &message, &account,  &sender, &schedule, &timeout,   &yes,
-                &all, &exportFile, &importFile, &check,   &download, &beta,   &user,     &toKeyring, &toConfigFile};
+    QList<const QCommandLineOption*> list(bool sendCommand) const {
+        return {&dir,
+                &service,
+                &to,
+                &group,
+                &message,
+                &account,
+                &sender,
+                &schedule,
+                &timeout,
+                &yes,
+                &all,
+                &exportFile,
+                &importFile,
+                &check,
+                &download,
+                &beta,
+                &user,
+                &toKeyring,
+                sendCommand ? &toListFile : &toConfigFile};
+    }
+    // The command of a command line: the first word that is neither an option nor an option's value.
+    QString commandOf(const QStringList& arguments) const {
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString& a = arguments.at(i);
+            if (!a.startsWith(QLatin1Char('-')))
+                return a;
+            if (a == QLatin1String("--"))
+                return arguments.value(i + 1);
+            const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+            if (a.contains(QLatin1Char('=')))
+                continue;
+            for (const QCommandLineOption* option : list(false)) {
+                if (option->names().contains(name) && !option->valueName().isEmpty())
+                    ++i; // its value
+            }
+        }
+        return {};
     }
 };
 
@@ -97,6 +141,8 @@ int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs
     } else if (updateOptions) {
         return Usage(QStringLiteral("--check, --download y --beta son de la orden update"));
     }
+    if (p.isSet(o.group) && command != QLatin1String("send"))
+        return Usage(QStringLiteral("--group es de la orden send"));
     if ((args.toKeyring || args.toConfigFile) && !passwords)
         return Usage(QStringLiteral("--to-keyring y --to-file son de la orden passwords"));
     if (passwords) {
@@ -146,7 +192,8 @@ int RunCli(QCoreApplication&) {
         QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda.")));
     parser.addVersionOption();
     const CliOptions o;
-    for (const QCommandLineOption* option : o.list())
+    const bool sendCommand = o.commandOf(QCoreApplication::arguments()) == QLatin1String("send");
+    for (const QCommandLineOption* option : o.list(sendCommand))
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("orden"),
                                  QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
@@ -167,7 +214,10 @@ int RunCli(QCoreApplication&) {
         return Usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
     args.dir = parser.value(o.dir);
     args.service = parser.value(o.service);
-    args.to = parser.value(o.to);
+    args.to = parser.values(o.to);
+    args.group = parser.value(o.group);
+    if (sendCommand)
+        args.toFile = parser.value(o.toListFile);
     args.message = parser.value(o.message);
     args.messageGiven = parser.isSet(o.message);
     args.sender = parser.value(o.sender);
@@ -181,7 +231,7 @@ int RunCli(QCoreApplication&) {
     args.beta = parser.isSet(o.beta);
     args.user = parser.value(o.user);
     args.toKeyring = parser.isSet(o.toKeyring);
-    args.toConfigFile = parser.isSet(o.toConfigFile);
+    args.toConfigFile = !sendCommand && parser.isSet(o.toConfigFile);
     if (parser.isSet(o.account)) {
         bool ok = false;
         args.account = parser.value(o.account).toInt(&ok);

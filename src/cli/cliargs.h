@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Exit statuses of the tool. 3 belongs to "update --check" (a newer release); a save that failed is 4.
 enum CliExit { ExitSent = 0, ExitNotSent = 1, ExitRefused = 2, ExitNewerRelease = 3, ExitNotSaved = 4 };
@@ -10,7 +11,9 @@ struct CliArgs {
     QString dir;
     QString command;
     QString service;
-    QString to;
+    QStringList to; // send --to, each as given (one may hold several)
+    QString toFile; // send --to-file: one recipient per line
+    QString group;  // send --group
     QString message;
     bool messageGiven = false;
     int account = 0; // 0: the selected one

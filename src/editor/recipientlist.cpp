@@ -53,8 +53,13 @@ int partStart(const QByteArray& text, int caret) {
 QList<QByteArray> SplitRecipients(const QByteArray& text) {
     QList<QByteArray> parts;
     qsizetype from = 0;
+    int depth = 0; // a contact's name in brackets may hold a separator: "612345678 (Pérez, Juan)"
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || isSeparator(text.at(i))) {
+        if (i < text.size() && text.at(i) == '(')
+            ++depth;
+        else if (i < text.size() && text.at(i) == ')' && depth > 0)
+            --depth;
+        if (i == text.size() || (depth == 0 && isSeparator(text.at(i)))) {
             const QByteArray part = text.mid(from, i - from).trimmed();
             if (!part.isEmpty())
                 parts.append(part);
@@ -65,8 +70,13 @@ QList<QByteArray> SplitRecipients(const QByteArray& text) {
 }
 
 bool NamesSeveral(const QByteArray& text, const GroupList& groups) {
+    int depth = 0;
     for (char c : text) {
-        if (isSeparator(c))
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (depth == 0 && isSeparator(c))
             return true;
     }
     return Groups::Find(groups, text.trimmed()) >= 0;

@@ -28,6 +28,11 @@ private Q_SLOTS:
         QTest::newRow("a completed contact") << QByteArray("611111111 (Ana)") << QByteArray("611111111 (Ana)") << false;
         QTest::newRow("semicolons") << QByteArray("611111111; 622222222") << QByteArray("611111111|622222222") << true;
         QTest::newRow("commas and blanks") << QByteArray(" Ana ,Luis,, ") << QByteArray("Ana|Luis") << true;
+        QTest::newRow("a name in brackets keeps its comma")
+            << QByteArray("611111111 (P\xe9rez, Juan),622222222") << QByteArray("611111111 (P\xe9rez, Juan)|622222222")
+            << true;
+        QTest::newRow("one contact whose name has a comma")
+            << QByteArray("611111111 (P\xe9rez, Juan)") << QByteArray("611111111 (P\xe9rez, Juan)") << false;
         QTest::newRow("a trailing separator") << QByteArray("611111111;") << QByteArray("611111111") << true;
         QTest::newRow("a group alone") << QByteArray(" familia ") << QByteArray("familia") << true;
         QTest::newRow("empty") << QByteArray() << QByteArray() << false;
