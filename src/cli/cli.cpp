@@ -53,16 +53,22 @@ struct CliOptions {
                                  QStringLiteral("passwords: lleva las contraseñas al llavero del escritorio.")};
     QCommandLineOption toConfigFile{QStringLiteral("to-file"),
                                     QStringLiteral("passwords: devuelve las contraseñas a config.ini.")};
+    QCommandLineOption setGroup{QStringLiteral("set"),
+                                QStringLiteral("groups: crea o reemplaza el grupo NOMBRE con los miembros que siguen."),
+                                QStringLiteral("NOMBRE")};
+    QCommandLineOption deleteGroup{QStringLiteral("delete"), QStringLiteral("groups: borra el grupo NOMBRE."),
+                                   QStringLiteral("NOMBRE")};
 
     QList<const QCommandLineOption*> list() const {
         return {&dir, &service,    &to,         &message, &account,  &sender, &schedule, &timeout,   &yes,
                 &all, &exportFile, &importFile, &check,   &download, &beta,   &user,     &toKeyring, &toConfigFile};
     }
+    QList<const QCommandLineOption*> groupOptions() const { return {&setGroup, &deleteGroup}; }
 };
 
-const QStringList kCommands = {QStringLiteral("services"), QStringLiteral("send"),     QStringLiteral("points"),
-                               QStringLiteral("log"),      QStringLiteral("contacts"), QStringLiteral("update"),
-                               QStringLiteral("accounts"), QStringLiteral("passwords")};
+const QStringList kCommands = {QStringLiteral("services"), QStringLiteral("send"),      QStringLiteral("points"),
+                               QStringLiteral("log"),      QStringLiteral("contacts"),  QStringLiteral("update"),
+                               QStringLiteral("accounts"), QStringLiteral("passwords"), QStringLiteral("groups")};
 
 // The options that belong to another command than the one given; ExitSent when they all fit.
 int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs& args) {
@@ -105,6 +111,11 @@ int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs
         if (args.toKeyring == args.toConfigFile)
             return Usage(QStringLiteral("passwords necesita --to-keyring o --to-file"));
     }
+    const bool groups = command == QLatin1String("groups");
+    if ((args.setGroupGiven || args.deleteGroupGiven) && !groups)
+        return Usage(QStringLiteral("--set y --delete son de la orden groups"));
+    if (args.setGroupGiven && args.deleteGroupGiven)
+        return Usage(QStringLiteral("groups: --set o --delete, no los dos"));
     if (p.isSet(o.user) && !accounts)
         return Usage(QStringLiteral("--user es de la orden accounts"));
     if (accounts && (p.isSet(o.service) || p.isSet(o.account) || p.isSet(o.user))) {
@@ -130,6 +141,8 @@ int run(const CliArgs& args) {
         return RunAccounts(args);
     if (command == QLatin1String("passwords"))
         return RunPasswords(args);
+    if (command == QLatin1String("groups"))
+        return RunGroups(args);
     return RunSend(args);
 }
 
@@ -148,8 +161,11 @@ int RunCli(QCoreApplication&) {
     const CliOptions o;
     for (const QCommandLineOption* option : o.list())
         parser.addOption(*option);
-    parser.addPositionalArgument(QStringLiteral("orden"),
-                                 QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
+    for (const QCommandLineOption* option : o.groupOptions())
+        parser.addOption(*option);
+    parser.addPositionalArgument(
+        QStringLiteral("orden"),
+        QStringLiteral("services, send, points, log, contacts, groups, update, accounts o passwords"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return Usage(parser.errorText());
@@ -160,9 +176,13 @@ int RunCli(QCoreApplication&) {
 
     CliArgs args;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
-        return Usage(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
     args.command = positional.value(0);
+    // "groups --set NAME" takes the members after it.
+    const bool membersFollow = args.command == QLatin1String("groups") && parser.isSet(o.setGroup);
+    if (positional.size() > 1 && !membersFollow)
+        return Usage(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
+    if (membersFollow)
+        args.groupMembers = positional.mid(1);
     if (!kCommands.contains(args.command))
         return Usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
     args.dir = parser.value(o.dir);
@@ -182,6 +202,10 @@ int RunCli(QCoreApplication&) {
     args.user = parser.value(o.user);
     args.toKeyring = parser.isSet(o.toKeyring);
     args.toConfigFile = parser.isSet(o.toConfigFile);
+    args.setGroup = parser.value(o.setGroup);
+    args.setGroupGiven = parser.isSet(o.setGroup);
+    args.deleteGroup = parser.value(o.deleteGroup);
+    args.deleteGroupGiven = parser.isSet(o.deleteGroup);
     if (parser.isSet(o.account)) {
         bool ok = false;
         args.account = parser.value(o.account).toInt(&ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Exit statuses of the tool. 3 belongs to "update --check" (a newer release); a save that failed is 4.
 enum CliExit { ExitSent = 0, ExitNotSent = 1, ExitRefused = 2, ExitNewerRelease = 3, ExitNotSaved = 4 };
@@ -27,6 +28,12 @@ struct CliArgs {
     QString user;              // accounts --user
     bool toKeyring = false;    // passwords --to-keyring
     bool toConfigFile = false; // passwords --to-file
+    // groups --set NAME MEMBER... and groups --delete NAME
+    QString setGroup;
+    bool setGroupGiven = false;
+    QString deleteGroup;
+    bool deleteGroupGiven = false;
+    QStringList groupMembers;
 };
 
 // The commands and their options, as the help and a usage error show them.

@@ -33,12 +33,16 @@ expect() {
     fi
 }
 
-expect "--dir --help --version accounts contacts log passwords points send services update" tarvelo-cli ""
+expect "--dir --help --version accounts contacts groups log passwords points send services update" tarvelo-cli ""
 expect "send services" tarvelo-cli --dir /tmp s
 expect "--dir" tarvelo-cli --d
 expect "--all" tarvelo-cli services --a
 expect "--beta --check --download" tarvelo-cli update --
 expect "--export --import" tarvelo-cli contacts --
+expect "--delete --set" tarvelo-cli groups --
+# A group's name and its members are free text; after them the options come back.
+expect "" tarvelo-cli groups --set A
+expect "--delete --set" tarvelo-cli groups --set Amigos 612345678 --
 expect "--account --service --user" tarvelo-cli accounts --
 expect "--to-file --to-keyring" tarvelo-cli passwords --to
 expect "--schedule --sender --service" tarvelo-cli --dir /tmp send --message "hola --s" --s

@@ -381,6 +381,8 @@ void TFrmSms::LeerConfig() {
         Dialogs::message(this, problem, QStringLiteral("Tarvelo"), dialogIcon(Icon::Warning));
     if (!m_session.logMessage().isEmpty())
         Dialogs::message(this, m_session.logMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
+    if (!m_session.groupsMessage().isEmpty())
+        Dialogs::message(this, m_session.groupsMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
     rebuildAbbreviationTable();
     applyOptions();
 }
