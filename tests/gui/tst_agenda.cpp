@@ -867,6 +867,29 @@ private Q_SLOTS:
         QCOMPARE(modal, (QList<bool>{true, true}));
     }
 
+    // Ctrl+A opens the window from the main window; inside the window's list it selects every contact instead.
+    void ctrlAInsideTheWindowSelects() {
+        TempDataDir dir;
+        QVERIFY(GuardarAgenda(dir.file(QStringLiteral("Agenda.ini")),
+                              {contact("Ana", "612345678"), contact("Beto", "699111222")}, false, ""));
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TFrmAgenda* agenda = w.agenda();
+        QSignalSpy spy(agenda, &TFrmAgenda::sendTo);
+        QTimer::singleShot(0, &w, [&] {
+            auto* list = child<QTableView>(agenda, "LstAg");
+            agenda->activateWindow();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            QTest::mouseClick(child<QPushButton>(agenda, "BtnEnviarSelAg"), Qt::LeftButton);
+        });
+        agenda->exec();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("612345678 (Ana); 699111222 (Beto)"));
+        QVERIFY(!agenda->isVisible());
+    }
+
     // "Cargar agenda..." and "Guardar Agenda..." run without showing the window; the loaded book reaches the
     // recipient field when the window next closes.
     void menuEntriesWithoutTheWindow() {
