@@ -609,23 +609,36 @@ private Q_SLOTS:
 
     // One contact is deleted as before, without a question; several after one question.
     void deleteSeveral_data() {
-        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("one: no question") << 1 << QVariant() << QStringList{"Beto", "Carla"};
-        QTest::newRow("two, confirmed") << 2 << QVariant(true) << QStringList{"Carla"};
-        QTest::newRow("two, refused") << 2 << QVariant(false) << QStringList{"Ana", "Beto", "Carla"};
+        QTest::newRow("one: no question") << "one" << QVariant() << QStringList{"Beto", "Carla", "Dora"};
+        QTest::newRow("two neighbours, confirmed") << "shift" << QVariant(true) << QStringList{"Carla", "Dora"};
+        QTest::newRow("two neighbours, refused")
+            << "shift" << QVariant(false) << QStringList{"Ana", "Beto", "Carla", "Dora"};
+        QTest::newRow("three apart, confirmed") << "ctrl" << QVariant(true) << QStringList{"Beto"};
+        QTest::newRow("all, confirmed") << "all" << QVariant(true) << QStringList{};
     }
 
     void deleteSeveral() {
-        QFETCH(int, selected);
+        QFETCH(QString, how);
         QFETCH(QVariant, answer);
         QFETCH(QStringList, left);
-        Rig rig{{contact("Ana", "1"), contact("Beto", "2"), contact("Carla", "3")}};
+        Rig rig{{contact("Ana", "1"), contact("Beto", "2"), contact("Carla", "3"), contact("Dora", "4")}};
         rig.show();
         rig.clickRow(0);
-        if (selected == 2)
+        int selected = 1;
+        if (how == QLatin1String("shift")) {
             rig.clickRow(1, Qt::ShiftModifier);
+            selected = 2;
+        } else if (how == QLatin1String("ctrl")) {
+            rig.clickRow(2, Qt::ControlModifier);
+            rig.clickRow(3, Qt::ControlModifier);
+            selected = 3;
+        } else if (how == QLatin1String("all")) {
+            QTest::keyClick(rig.list(), Qt::Key_A, Qt::ControlModifier);
+            selected = 4;
+        }
         Dialogs::setNextAnswer(answer);
         rig.press("BtnDelAg");
         QCOMPARE(names(rig.rows()), left);
@@ -635,7 +648,12 @@ private Q_SLOTS:
         } else {
             QCOMPARE(Dialogs::shown().size(), 1);
             QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("question"));
-            QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("¿Eliminar los 2 contactos seleccionados?"));
+            QCOMPARE(Dialogs::shown().at(0).text,
+                     QStringLiteral("¿Eliminar los %1 contactos seleccionados?").arg(selected));
+        }
+        if (answer.toBool() || selected == 1) {
+            QVERIFY(rig.list()->selectionModel()->selectedRows().isEmpty());
+            QCOMPARE(rig.fields(), (QStringList{"", "", ""}));
         }
     }
 

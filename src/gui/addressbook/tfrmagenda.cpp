@@ -241,8 +241,8 @@ void TFrmAgenda::BtnDelAgClick() {
     if (rows.size() > 1 &&
         !Dialogs::question(this, QStringLiteral("¿Eliminar los %1 contactos seleccionados?").arg(rows.size())))
         return;
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-        removeRow(*it);
+    m_model->removeAll(rows);
+    ui->LstAg->clearSelection();
     LstAgClick();
 }
 
