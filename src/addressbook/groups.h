@@ -17,10 +17,15 @@ using GroupList = QList<Group>;
 
 namespace Groups {
 
+// Two names of one group (or contact): equal but for the case of the letters A-Z.
+bool SameName(const QByteArray& a, const QByteArray& b);
 // The group of that name, letters A-Z in any case; -1 for none.
 int Find(const GroupList& groups, const QByteArray& name);
 // Keeps the list sorted by name as the address book is.
 void SortByName(GroupList& groups);
+// A name for a new or renamed group: not empty, and without the recipient field's separators ";" and ",", which
+// would cut it in two there. Blanks around it are the caller's to trim.
+bool UsableName(const QByteArray& name);
 
 } // namespace Groups
 

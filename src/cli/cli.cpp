@@ -62,6 +62,11 @@ struct CliOptions {
     QCommandLineOption toKeyring{QStringLiteral("to-keyring"),
                                  QStringLiteral("passwords: lleva las contraseñas al llavero del escritorio.")};
     QCommandLineOption toConfigFile{QStringLiteral("to-file"), toListFile.description()};
+    QCommandLineOption setGroup{QStringLiteral("set"),
+                                QStringLiteral("groups: crea o reemplaza el grupo NOMBRE con los miembros que siguen."),
+                                QStringLiteral("NOMBRE")};
+    QCommandLineOption deleteGroup{QStringLiteral("delete"), QStringLiteral("groups: borra el grupo NOMBRE."),
+                                   QStringLiteral("NOMBRE")};
 
     QList<const QCommandLineOption*> list(bool sendCommand) const {
         return {&dir,
@@ -95,18 +100,19 @@ struct CliOptions {
             const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
             if (a.contains(QLatin1Char('=')))
                 continue;
-            for (const QCommandLineOption* option : list(false)) {
+            for (const QCommandLineOption* option : list(false) + groupOptions()) {
                 if (option->names().contains(name) && !option->valueName().isEmpty())
                     ++i; // its value
             }
         }
         return {};
     }
+    QList<const QCommandLineOption*> groupOptions() const { return {&setGroup, &deleteGroup}; }
 };
 
-const QStringList kCommands = {QStringLiteral("services"), QStringLiteral("send"),     QStringLiteral("points"),
-                               QStringLiteral("log"),      QStringLiteral("contacts"), QStringLiteral("update"),
-                               QStringLiteral("accounts"), QStringLiteral("passwords")};
+const QStringList kCommands = {QStringLiteral("services"), QStringLiteral("send"),      QStringLiteral("points"),
+                               QStringLiteral("log"),      QStringLiteral("contacts"),  QStringLiteral("update"),
+                               QStringLiteral("accounts"), QStringLiteral("passwords"), QStringLiteral("groups")};
 
 // The options that belong to another command than the one given; ExitSent when they all fit.
 int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs& args) {
@@ -151,6 +157,11 @@ int checkOptions(const QCommandLineParser& p, const CliOptions& o, const CliArgs
         if (args.toKeyring == args.toConfigFile)
             return Usage(QStringLiteral("passwords necesita --to-keyring o --to-file"));
     }
+    const bool groups = command == QLatin1String("groups");
+    if ((args.setGroupGiven || args.deleteGroupGiven) && !groups)
+        return Usage(QStringLiteral("--set y --delete son de la orden groups"));
+    if (args.setGroupGiven && args.deleteGroupGiven)
+        return Usage(QStringLiteral("groups: --set o --delete, no los dos"));
     if (p.isSet(o.user) && !accounts)
         return Usage(QStringLiteral("--user es de la orden accounts"));
     if (accounts && (p.isSet(o.service) || p.isSet(o.account) || p.isSet(o.user))) {
@@ -176,6 +187,8 @@ int run(const CliArgs& args) {
         return RunAccounts(args);
     if (command == QLatin1String("passwords"))
         return RunPasswords(args);
+    if (command == QLatin1String("groups"))
+        return RunGroups(args);
     return RunSend(args);
 }
 
@@ -195,8 +208,11 @@ int RunCli(QCoreApplication&) {
     const bool sendCommand = o.commandOf(QCoreApplication::arguments()) == QLatin1String("send");
     for (const QCommandLineOption* option : o.list(sendCommand))
         parser.addOption(*option);
-    parser.addPositionalArgument(QStringLiteral("orden"),
-                                 QStringLiteral("services, send, points, log, contacts, update, accounts o passwords"));
+    for (const QCommandLineOption* option : o.groupOptions())
+        parser.addOption(*option);
+    parser.addPositionalArgument(
+        QStringLiteral("orden"),
+        QStringLiteral("services, send, points, log, contacts, groups, update, accounts o passwords"));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return Usage(parser.errorText());
@@ -207,9 +223,13 @@ int RunCli(QCoreApplication&) {
 
     CliArgs args;
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
-        return Usage(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
     args.command = positional.value(0);
+    // "groups --set NAME" takes the members after it.
+    const bool membersFollow = args.command == QLatin1String("groups") && parser.isSet(o.setGroup);
+    if (positional.size() > 1 && !membersFollow)
+        return Usage(QStringLiteral("Argumento desconocido: %1").arg(positional.at(1)));
+    if (membersFollow)
+        args.groupMembers = positional.mid(1);
     if (!kCommands.contains(args.command))
         return Usage(args.command.isEmpty() ? QString() : QStringLiteral("Orden desconocida: %1").arg(args.command));
     args.dir = parser.value(o.dir);
@@ -232,6 +252,10 @@ int RunCli(QCoreApplication&) {
     args.user = parser.value(o.user);
     args.toKeyring = parser.isSet(o.toKeyring);
     args.toConfigFile = !sendCommand && parser.isSet(o.toConfigFile);
+    args.setGroup = parser.value(o.setGroup);
+    args.setGroupGiven = parser.isSet(o.setGroup);
+    args.deleteGroup = parser.value(o.deleteGroup);
+    args.deleteGroupGiven = parser.isSet(o.deleteGroup);
     if (parser.isSet(o.account)) {
         bool ok = false;
         args.account = parser.value(o.account).toInt(&ok);

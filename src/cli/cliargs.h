@@ -30,6 +30,12 @@ struct CliArgs {
     QString user;              // accounts --user
     bool toKeyring = false;    // passwords --to-keyring
     bool toConfigFile = false; // passwords --to-file
+    // groups --set NAME MEMBER... and groups --delete NAME
+    QString setGroup;
+    bool setGroupGiven = false;
+    QString deleteGroup;
+    bool deleteGroupGiven = false;
+    QStringList groupMembers;
 };
 
 // The commands and their options, as the help and a usage error show them.

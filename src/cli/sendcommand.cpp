@@ -168,6 +168,8 @@ int RunSend(const CliArgs& args) {
         return ExitRefused;
     if (!run.session().logMessage().isEmpty())
         TerminalFrontend::err(run.session().logMessage());
+    if (!run.session().groupsMessage().isEmpty())
+        TerminalFrontend::err(run.session().groupsMessage());
     SmsEngine& engine = run.engine();
 
     // Hidden services too, as the window reaches them once they are all revealed.

@@ -18,6 +18,26 @@ QString settingsPath(const QString& dataDir) {
     return QDir(dataDir).filePath(QStringLiteral("config.ini"));
 }
 
+QString groupsProblem(AgendaRead read, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QString text;
+    switch (read) {
+    case AgendaRead::Format:
+        text = QStringLiteral("No se puede leer el archivo %1: está dañado o no es un archivo de grupos.").arg(shown);
+        break;
+    case AgendaRead::Password:
+        text = QStringLiteral("No se puede leer el archivo %1: está encriptado con otra contraseña.").arg(shown);
+        break;
+    case AgendaRead::Unreadable:
+        text = QStringLiteral("No se puede leer el archivo %1.").arg(shown);
+        break;
+    case AgendaRead::Ok:
+    case AgendaRead::Missing:
+        return {};
+    }
+    return text + QStringLiteral(" Se deja como está y los grupos no se pueden cambiar hasta que se pueda leer.");
+}
+
 } // namespace
 
 Session::Session(const QString& dataDir, SmsEngine& engine) : m_dataDir(dataDir), m_engine(engine) {
@@ -60,6 +80,11 @@ void Session::load(QSize screen, QSize window) {
     profile.encryptAgenda = profile.encryptAgenda || book.encrypted;
     profile.contacts = Agenda::ContactsOf(profile.agenda);
     m_agendaKept = book.keep;
+    const AgendaRead groups = LeerGrupos(groupsPath(), m_protection.ProgramPassword, profile.groups);
+    Groups::SortByName(profile.groups);
+    m_groupsKept = groups != AgendaRead::Ok && groups != AgendaRead::Missing;
+    m_groupsMessage = groupsProblem(groups, groupsPath());
+    m_groupsAtStart = profile.groups;
     m_read = ReadSettings(m_dataDir, profile, m_protection, screen, window);
     m_abbreviationsLoadFailed =
         !LoadAbbreviationFile(QDir(m_dataDir).filePath(QStringLiteral("Abreviaturas.ini")), profile.abbreviationLines);
@@ -102,6 +127,11 @@ QStringList Session::save(SaveWhen when) {
     const bool agendaChanged = profile.agenda != m_agendaAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
     if (!m_agendaKept && (all || agendaChanged) && !saveAgenda())
         failed << QStringLiteral("Agenda.ini");
+    // A run without groups and without their file leaves the folder without one.
+    const bool groupsChanged = profile.groups != m_groupsAtStart || profile.encryptAgenda != m_encryptAgendaAtStart;
+    const bool groupsExist = !profile.groups.isEmpty() || QFileInfo::exists(groupsPath());
+    if (!m_groupsKept && groupsExist && (all || groupsChanged) && !saveGroups())
+        failed << QStringLiteral("Grupos.ini");
     const bool logChanged = profile.sendLog.rows() != m_logAtStart || profile.encryptLog != m_encryptLogAtStart;
     if ((all || logChanged) && !SaveLogFile(m_dataDir, profile.sendLog, profile.LogSaveAllowed, profile.encryptLog,
                                             m_protection.ProgramPassword))
@@ -118,6 +148,17 @@ bool Session::saveAgenda() {
         return false;
     const Profile& profile = m_engine.profile();
     return ::GuardarAgenda(agendaPath(), profile.agenda, profile.encryptAgenda, m_protection.ProgramPassword);
+}
+
+QString Session::groupsPath() const {
+    return QDir(m_dataDir).filePath(QStringLiteral("Grupos.ini"));
+}
+
+bool Session::saveGroups() {
+    if (m_groupsKept)
+        return false;
+    const Profile& profile = m_engine.profile();
+    return GuardarGrupos(groupsPath(), profile.groups, profile.encryptAgenda, m_protection.ProgramPassword);
 }
 
 bool Session::LeerAgenda(const QString& path, bool interactive) {

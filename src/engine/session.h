@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/agenda.h"
+#include "addressbook/groups.h"
 #include "protection/passwordcheck.h"
 #include "sendlog/sendlogmodel.h"
 #include "settings/settingsfile.h"
@@ -66,6 +67,17 @@ public:
     // Writes the book to a file the user chose; reports a failure through the frontend.
     bool GuardarAgenda(const QString& path);
 
+    // The groups beside the book, "Grupos.ini": read by load() with the program password, written by save() and
+    // saveGroups(), enciphered when the book is.
+    QString groupsPath() const;
+    // Writes the groups as at exit; false when they could not be written or are kept.
+    bool saveGroups();
+    // The groups file at start could not be read (damaged, or enciphered under another password): it is left as
+    // it is, and the groups are not to be changed in this run.
+    bool groupsKept() const { return m_groupsKept; }
+    // What to tell the user then; empty when the file was read or is missing.
+    const QString& groupsMessage() const { return m_groupsMessage; }
+
 private:
     QString m_dataDir;
     SmsEngine& m_engine;
@@ -77,10 +89,13 @@ private:
     QList<QByteArray> m_abbreviationsAtStart;
     QString m_logMessage;
     bool m_agendaKept = false;
+    bool m_groupsKept = false;
+    QString m_groupsMessage;
     QStringList m_problems;
     // What the address book and the log held after loading: a run that changed nothing writes nothing.
     AgendaRows m_agendaAtStart;
     bool m_encryptAgendaAtStart = false;
+    GroupList m_groupsAtStart;
     QList<LogRow> m_logAtStart;
     bool m_encryptLogAtStart = false;
     Protection m_protectionOnDisk; // what config.ini and the other files were last written with

@@ -2,6 +2,7 @@
 // importing and exporting, and its meeting points with the main window (Ctrl+A, the number field, the menu).
 #include "addressbook/agendafile.h"
 #include "addressbook/contactfiles.h"
+#include "addressbook/groups.h"
 #include "base/cp1252.h"
 #include "engine/session.h"
 #include "engine/smsengine.h"
@@ -24,13 +25,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(AgendaRows)
+Q_DECLARE_METATYPE(GroupList)
 
 namespace {
 
@@ -60,10 +65,11 @@ struct Rig {
     Session session{dir.path(), engine};
     std::unique_ptr<TFrmAgenda> w;
 
-    explicit Rig(const AgendaRows& rows = {}) {
+    explicit Rig(const AgendaRows& rows = {}, const GroupList& groupList = {}) {
         session.begin();
         session.load(QSize(1024, 768), QSize(415, 154));
         engine.profile().agenda = rows;
+        engine.profile().groups = groupList;
         w = std::make_unique<TFrmAgenda>(engine, session);
     }
 
@@ -84,9 +90,31 @@ struct Rig {
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void clickRow(int row) const {
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}) const {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers,
                           list()->visualRect(list()->model()->index(row, 0)).center());
+    }
+    QPushButton* button(const char* name) const { return child<QPushButton>(w.get(), name); }
+    void click(const char* name) const {
+        QVERIFY2(button(name)->isEnabled(), name);
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
+    QListWidget* groupList() const { return child<QListWidget>(w.get(), "LstGrupos"); }
+    QListWidget* memberList() const { return child<QListWidget>(w.get(), "LstMiembros"); }
+    void chooseGroup(int row) const {
+        QListWidget* l = groupList();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+    }
+    void chooseMember(int row, Qt::KeyboardModifiers modifiers = {}) const {
+        QListWidget* l = memberList();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, l->visualItemRect(l->item(row)).center());
+    }
+    GroupList& groups() { return engine.profile().groups; }
+    static QStringList texts(const QListWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
     }
     void doubleClickRow(int row) const {
         const QPoint at = list()->visualRect(list()->model()->index(row, 0)).center();
@@ -136,7 +164,8 @@ private Q_SLOTS:
         Rig rig;
         rig.show();
         QCOMPARE(rig.w->windowTitle(), QStringLiteral("Agenda"));
-        QCOMPARE(rig.w->size(), QSize(389, 375));
+        // The contacts' part keeps its place; the groups' part is at its right.
+        QCOMPARE(rig.w->size(), QSize(630, 375));
         QVERIFY(rig.w->windowFlags() & Qt::Tool);
         auto* bar = child<QToolBar>(rig.w.get(), "ToolBar1");
         QStringList order;
@@ -161,7 +190,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Nombre"), QStringLiteral("Teléfono"), QStringLiteral("Inf. Adicional")}));
         QVERIFY(list->showGrid());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
         // The selection keeps its colour when the list loses the focus.
@@ -476,6 +505,311 @@ private Q_SLOTS:
         QCOMPARE(readFile(rig.dir.file(written)), vcard ? ExportVCard(rig.rows()) : ExportCsv(rig.rows()));
     }
 
+    // ---- Several contacts and groups ------------------------------------------------------------------------------
+
+    // The groups' part: whole captions inside the window, and Tab from the contact list through every control of it
+    // in reading order.
+    void groupsPartLayout() {
+        Rig rig{{contact("Ana", "612345678")}, {Group{"Amigos", {"Ana"}}}};
+        rig.show();
+        const QList<QPair<const char*, QString>> captions{{"BtnEnviarSelAg", "Enviar a los seleccionados"},
+                                                          {"BtnNuevoGrupo", "Nuevo"},
+                                                          {"BtnRenombrarGrupo", "Renombrar"},
+                                                          {"BtnBorrarGrupo", "Borrar"},
+                                                          {"BtnAnadirMiembros", "Añadir seleccionados"},
+                                                          {"BtnQuitarMiembros", "Quitar"},
+                                                          {"BtnEnviarGrupo", "Enviar al grupo"}};
+        for (const auto& [name, caption] : captions) {
+            QPushButton* b = rig.button(name);
+            QCOMPARE(b->text().remove(QLatin1Char('&')), caption);
+            // The caption with room for the frame: nothing cut.
+            QVERIFY2(b->isVisible() && b->fontMetrics().horizontalAdvance(caption) + 8 <= b->width(), name);
+            QVERIFY2(rig.w->rect().contains(QRect(b->mapTo(rig.w.get(), QPoint()), b->size())), name);
+        }
+        auto* box = child<QGroupBox>(rig.w.get(), "GroupBoxGrupos");
+        QCOMPARE(box->title().remove(QLatin1Char('&')), QStringLiteral(" Grupos: "));
+        QVERIFY(rig.w->rect().contains(box->geometry()));
+        auto* label = child<QLabel>(rig.w.get(), "LabelMiembros");
+        QCOMPARE(label->text().remove(QLatin1Char('&')), QStringLiteral("Miembros:"));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text().remove(QLatin1Char('&'))) <= label->width());
+        // Nothing of the groups' part covers the contacts' part.
+        QVERIFY(!box->geometry().intersects(rig.list()->geometry()));
+        QVERIFY(
+            !rig.button("BtnEnviarSelAg")->geometry().intersects(child<QToolBar>(rig.w.get(), "ToolBar1")->geometry()));
+
+        // Everything enabled: a contact selected, a group chosen, a member chosen.
+        rig.clickRow(0);
+        rig.chooseGroup(0);
+        rig.chooseMember(0);
+        rig.w->activateWindow();
+        rig.list()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), rig.list());
+        QStringList order;
+        for (int i = 0; i < 11; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{"BtnEnviarSelAg", "LstGrupos", "BtnNuevoGrupo", "BtnRenombrarGrupo",
+                                     "BtnBorrarGrupo", "LstMiembros", "BtnAnadirMiembros", "BtnQuitarMiembros",
+                                     "BtnEnviarGrupo", "TextNombreAg", "TextTelefAg"}));
+        // The label's letter takes the focus to its list; the frame's back into the frame.
+        QTest::keyClick(rig.w.get(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), rig.memberList());
+        rig.nombre()->setFocus();
+        QTest::keyClick(rig.w.get(), Qt::Key_G, Qt::AltModifier);
+        QVERIFY(box->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Several contacts selected go to the recipient field as it shows completed contacts, in the book's order
+    // whatever the order of the clicks; a contact without a name is its number. The window closes.
+    void sendToTheSelected_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("recipients");
+        QTest::addColumn<QStringList>("fields"); // the contact the fields show
+        QTest::newRow("Ctrl+click, last row first")
+            << "ctrl" << QByteArray("612345678 (Ana); 655000111 (Carla)") << QStringList{"Ana", "612345678", ""};
+        QTest::newRow("Shift+click") << "shift" << QByteArray("612345678 (Ana); 699111222 (Beto); 655000111 (Carla)")
+                                     << QStringList{"Carla", "655000111", "x"};
+        QTest::newRow("Ctrl+A in the list")
+            << "all" << QByteArray("600000000; 612345678 (Ana); 699111222 (Beto); 655000111 (Carla)")
+            << QStringList{"", "600000000", ""};
+    }
+
+    void sendToTheSelected() {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, recipients);
+        QFETCH(QStringList, fields);
+        // In the book's order, as the start-up load leaves it.
+        Rig rig{{contact("", "600000000"), contact("Ana", "612345678"), contact("Beto", "699111222"),
+                 contact("Carla", "655000111", "x")}};
+        rig.show();
+        QVERIFY(!rig.button("BtnEnviarSelAg")->isEnabled());
+        QSignalSpy spy(rig.w.get(), &TFrmAgenda::sendTo);
+        if (how == QLatin1String("ctrl")) {
+            rig.clickRow(3);
+            rig.clickRow(1, Qt::ControlModifier);
+        } else if (how == QLatin1String("shift")) {
+            rig.clickRow(1);
+            rig.clickRow(3, Qt::ShiftModifier);
+        } else {
+            rig.w->activateWindow();
+            rig.list()->setFocus();
+            QTest::keyClick(rig.list(), Qt::Key_A, Qt::ControlModifier);
+        }
+        QCOMPARE(rig.fields(), fields);
+        // Replacing is for one contact; deleting and sending take them all.
+        QVERIFY(!rig.action("BtnEditAg")->isEnabled());
+        QVERIFY(rig.action("BtnDelAg")->isEnabled());
+        rig.click("BtnEnviarSelAg");
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toByteArray(), recipients);
+        QVERIFY(!rig.w->isVisible());
+        QCOMPARE(rig.w->result(), int(QDialog::Accepted));
+    }
+
+    // One contact is deleted as before, without a question; several after one question.
+    void deleteSeveral_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one: no question") << "one" << QVariant() << QStringList{"Beto", "Carla", "Dora"};
+        QTest::newRow("two neighbours, confirmed") << "shift" << QVariant(true) << QStringList{"Carla", "Dora"};
+        QTest::newRow("two neighbours, refused")
+            << "shift" << QVariant(false) << QStringList{"Ana", "Beto", "Carla", "Dora"};
+        QTest::newRow("three apart, confirmed") << "ctrl" << QVariant(true) << QStringList{"Beto"};
+        QTest::newRow("all, confirmed") << "all" << QVariant(true) << QStringList{};
+    }
+
+    void deleteSeveral() {
+        QFETCH(QString, how);
+        QFETCH(QVariant, answer);
+        QFETCH(QStringList, left);
+        Rig rig{{contact("Ana", "1"), contact("Beto", "2"), contact("Carla", "3"), contact("Dora", "4")}};
+        rig.show();
+        rig.clickRow(0);
+        int selected = 1;
+        if (how == QLatin1String("shift")) {
+            rig.clickRow(1, Qt::ShiftModifier);
+            selected = 2;
+        } else if (how == QLatin1String("ctrl")) {
+            rig.clickRow(2, Qt::ControlModifier);
+            rig.clickRow(3, Qt::ControlModifier);
+            selected = 3;
+        } else if (how == QLatin1String("all")) {
+            QTest::keyClick(rig.list(), Qt::Key_A, Qt::ControlModifier);
+            selected = 4;
+        }
+        Dialogs::setNextAnswer(answer);
+        rig.press("BtnDelAg");
+        QCOMPARE(names(rig.rows()), left);
+        QCOMPARE(rig.list()->model()->rowCount(), left.size());
+        if (selected == 1) {
+            QVERIFY(Dialogs::shown().isEmpty());
+        } else {
+            QCOMPARE(Dialogs::shown().size(), 1);
+            QCOMPARE(Dialogs::shown().at(0).kind, QStringLiteral("question"));
+            QCOMPARE(Dialogs::shown().at(0).text,
+                     QStringLiteral("¿Eliminar los %1 contactos seleccionados?").arg(selected));
+        }
+        if (answer.toBool() || selected == 1) {
+            QVERIFY(rig.list()->selectionModel()->selectedRows().isEmpty());
+            QCOMPARE(rig.fields(), (QStringList{"", "", ""}));
+        }
+    }
+
+    // A name for a new group is asked again until it is usable; nothing is made when the question is cancelled.
+    void groupNameRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << ""
+                               << "El nombre del grupo no puede estar vacío";
+        QTest::newRow("blanks only") << "   "
+                                     << "El nombre del grupo no puede estar vacío";
+        QTest::newRow("a list separator ;") << "Amigos; Familia"
+                                            << "El nombre del grupo no puede llevar «;» ni «,»";
+        QTest::newRow("a list separator ,") << "Pérez, Juan"
+                                            << "El nombre del grupo no puede llevar «;» ni «,»";
+        QTest::newRow("taken, in another case") << " AMIGOS "
+                                                << "Ya hay un grupo llamado AMIGOS";
+        QTest::newRow("outside Windows-1252") << QString::fromUtf8("Amigos \xF0\x9F\x98\x80")
+                                              << "El nombre del grupo tiene caracteres que no se pueden guardar";
+    }
+
+    void groupNameRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const GroupList before{Group{"Amigos", {"Ana"}}};
+        Rig rig{{}, before};
+        rig.show();
+        Dialogs::setNextAnswer(typed);
+        Dialogs::setNextAnswer(QVariant()); // the second question is cancelled
+        rig.click("BtnNuevoGrupo");
+        QStringList kinds;
+        for (const Dialogs::Shown& d : Dialogs::shown())
+            kinds << d.kind;
+        QCOMPARE(kinds, (QStringList{"input", "message", "input"}));
+        QCOMPARE(Dialogs::shown().at(0).caption, QStringLiteral("Nuevo grupo"));
+        QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("Nombre del grupo:"));
+        QCOMPARE(Dialogs::shown().at(1).text, message);
+        QCOMPARE(rig.groups(), before);
+        QCOMPARE(Rig::texts(rig.groupList()), QStringList{"Amigos"});
+    }
+
+    // Make, rename and delete groups, add the selected contacts and remove members: the profile's list follows,
+    // sorted by name, and so do the window's lists.
+    void editGroups() {
+        Rig rig{{contact("", "600000000"), contact("Ana", "612345678"), contact("Beto", "699111222")}};
+        rig.show();
+        for (const char* name : {"BtnRenombrarGrupo", "BtnBorrarGrupo", "BtnEnviarGrupo", "BtnAnadirMiembros"})
+            QVERIFY2(!rig.button(name)->isEnabled(), name);
+
+        Dialogs::setNextAnswer(QStringLiteral("  Trabajo "));
+        rig.click("BtnNuevoGrupo");
+        Dialogs::setNextAnswer(QStringLiteral("amigos"));
+        rig.click("BtnNuevoGrupo");
+        QCOMPARE(rig.groups(), (GroupList{Group{"amigos", {}}, Group{"Trabajo", {}}}));
+        QCOMPARE(Rig::texts(rig.groupList()), (QStringList{"amigos", "Trabajo"}));
+        // The new group is the chosen one.
+        QCOMPARE(rig.groupList()->currentItem()->text(), QStringLiteral("amigos"));
+        QVERIFY(rig.button("BtnRenombrarGrupo")->isEnabled());
+
+        // Its own name in another case is no clash; a rename moves the group to its place.
+        Dialogs::setNextAnswer(QStringLiteral("Amigos"));
+        rig.click("BtnRenombrarGrupo");
+        rig.chooseGroup(1);
+        Dialogs::setNextAnswer(QStringLiteral("Oficina"));
+        rig.click("BtnRenombrarGrupo");
+        QCOMPARE(rig.groups(), (GroupList{Group{"Amigos", {}}, Group{"Oficina", {}}}));
+        QCOMPARE(Dialogs::shown().last().caption, QStringLiteral("Renombrar grupo"));
+
+        // The selected contacts join by name, a nameless one by its number, each once.
+        rig.chooseGroup(0);
+        rig.clickRow(0); // the nameless contact sorts first
+        rig.clickRow(1, Qt::ControlModifier);
+        rig.click("BtnAnadirMiembros");
+        rig.click("BtnAnadirMiembros");
+        rig.clickRow(2);
+        rig.click("BtnAnadirMiembros");
+        const QList<QByteArray> three{"600000000", "Ana", "Beto"};
+        QCOMPARE(rig.groups().at(0).members, three);
+        QCOMPARE(Rig::texts(rig.memberList()), (QStringList{"600000000", "Ana", "Beto"}));
+        QVERIFY(rig.groups().at(1).members.isEmpty());
+
+        // Members chosen in the members' list leave the group.
+        QVERIFY(!rig.button("BtnQuitarMiembros")->isEnabled());
+        rig.chooseMember(0);
+        rig.chooseMember(2, Qt::ControlModifier);
+        rig.click("BtnQuitarMiembros");
+        QCOMPARE(rig.groups().at(0).members, QList<QByteArray>{"Ana"});
+        QCOMPARE(Rig::texts(rig.memberList()), QStringList{"Ana"});
+
+        // Deleting asks first.
+        rig.chooseGroup(1);
+        Dialogs::clearShown();
+        Dialogs::setNextAnswer(false);
+        rig.click("BtnBorrarGrupo");
+        QCOMPARE(Dialogs::shown().at(0).text, QStringLiteral("¿Borrar el grupo Oficina?"));
+        QCOMPARE(rig.groups().size(), 2);
+        Dialogs::setNextAnswer(true);
+        rig.click("BtnBorrarGrupo");
+        QCOMPARE(rig.groups(), (GroupList{Group{"Amigos", {"Ana"}}}));
+        QCOMPARE(Rig::texts(rig.groupList()), QStringList{"Amigos"});
+        QVERIFY(rig.memberList()->count() == 0 && !rig.button("BtnEnviarGrupo")->isEnabled());
+
+        // A group chosen goes to the recipient field by its name.
+        QSignalSpy spy(rig.w.get(), &TFrmAgenda::sendTo);
+        rig.chooseGroup(0);
+        QCOMPARE(Rig::texts(rig.memberList()), QStringList{"Ana"});
+        rig.click("BtnEnviarGrupo");
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("Amigos"));
+        QVERIFY(!rig.w->isVisible());
+    }
+
+    // The groups made in the window reach Grupos.ini at exit; a groups file that does not open is reported at start,
+    // cannot be edited and is left as it was.
+    void groupsAtStartAndExit_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("saved at exit") << false;
+        QTest::newRow("damaged file kept") << true;
+    }
+
+    void groupsAtStartAndExit() {
+        QFETCH(bool, damaged);
+        TempDataDir dir;
+        const QString path = dir.file(QStringLiteral("Grupos.ini"));
+        const QByteArray content = GuardarGrupos({Group{"Amigos", {"612345678"}}}, false, "").left(20);
+        if (damaged)
+            QVERIFY(writeFile(path, content));
+        {
+            TestWindow w(dir.path());
+            const QList<Dialogs::Shown> shown = Dialogs::shown();
+            QCOMPARE(shown.size(), damaged ? 1 : 0);
+            if (damaged) {
+                QCOMPARE(shown.at(0).icon, Dialogs::Icon::Error);
+                QVERIFY2(shown.at(0).text.startsWith(
+                             QStringLiteral("No se puede leer el archivo %1").arg(QDir::toNativeSeparators(path))),
+                         qPrintable(shown.at(0).text));
+            }
+            TFrmAgenda* agenda = w.agenda();
+            agenda->open();
+            QVERIFY(QTest::qWaitForWindowExposed(agenda));
+            QCOMPARE(child<QGroupBox>(agenda, "GroupBoxGrupos")->isEnabled(), !damaged);
+            if (!damaged) {
+                Dialogs::setNextAnswer(QStringLiteral("Familia"));
+                QTest::mouseClick(child<QPushButton>(agenda, "BtnNuevoGrupo"), Qt::LeftButton);
+            }
+            agenda->reject();
+        }
+        if (damaged) {
+            QCOMPARE(readFile(path), content);
+        } else {
+            GroupList saved;
+            QCOMPARE(LeerGrupos(path, NoPasswordKey(), saved), AgendaRead::Ok);
+            QCOMPARE(saved, (GroupList{Group{"Familia", {}}}));
+        }
+    }
+
     // ---- With the main window -------------------------------------------------------------------------------------
 
     // A double click puts the contact's number in the recipient field, replacing what it held, and the field
@@ -549,6 +883,29 @@ private Q_SLOTS:
         closeWhenShown();
         QTest::mouseDClick(telef->lineEdit(), Qt::LeftButton);
         QCOMPARE(modal, (QList<bool>{true, true}));
+    }
+
+    // Ctrl+A opens the window from the main window; inside the window's list it selects every contact instead.
+    void ctrlAInsideTheWindowSelects() {
+        TempDataDir dir;
+        QVERIFY(GuardarAgenda(dir.file(QStringLiteral("Agenda.ini")),
+                              {contact("Ana", "612345678"), contact("Beto", "699111222")}, false, ""));
+        TestWindow w(dir.path());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TFrmAgenda* agenda = w.agenda();
+        QSignalSpy spy(agenda, &TFrmAgenda::sendTo);
+        QTimer::singleShot(0, &w, [&] {
+            auto* list = child<QTableView>(agenda, "LstAg");
+            agenda->activateWindow();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            QTest::mouseClick(child<QPushButton>(agenda, "BtnEnviarSelAg"), Qt::LeftButton);
+        });
+        agenda->exec();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("612345678 (Ana); 699111222 (Beto)"));
+        QVERIFY(!agenda->isVisible());
     }
 
     // "Cargar agenda..." and "Guardar Agenda..." run without showing the window; the loaded book reaches the

@@ -5,7 +5,9 @@
 #include "tempdatadir.h"
 #include "testwindow.h"
 
+#include "addressbook/agenda.h"
 #include "engine/batchsend.h"
+#include "gui/addressbook/tfrmagenda.h"
 #include "gui/shell/tfrmvarios.h"
 
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -127,6 +131,29 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!rig.w->batch().running(), 20000);
         QCOMPARE(rig.delivered(), (QList<QByteArray>{"633333333", "611111111", "644444444"}));
         QCOMPARE(rig.w->engine().profile().recipientHistory, QList<QByteArray>{"familia"});
+    }
+
+    // "Agenda": several contacts chosen and "Enviar a los seleccionados" sends to them from the main window.
+    void selectedInTheAgenda() {
+        Rig rig;
+        rig.w->engine().profile().agenda = {Agenda::MakeRow("Ana", "633333333", {}),
+                                            Agenda::MakeRow("Bea", "655555555", {}),
+                                            Agenda::MakeRow("Luis", "644444444", {})};
+        rig.w->engine().profile().contacts = Agenda::ContactsOf(rig.w->engine().profile().agenda);
+        QTimer::singleShot(0, rig.w.get(), [&rig] {
+            TFrmAgenda* agenda = rig.w->agenda();
+            auto* list = child<QTableView>(agenda, "LstAg");
+            list->selectionModel()->select(list->model()->index(0, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            list->selectionModel()->select(list->model()->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::mouseClick(child<QPushButton>(agenda, "BtnEnviarSelAg"), Qt::LeftButton);
+        });
+        rig.w->MenuAgendaClick();
+        QCOMPARE(rig.field()->text(), QStringLiteral("633333333 (Ana); 644444444 (Luis)"));
+        QVERIFY(rig.w->varios());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.w->batch().running(), 20000);
+        QCOMPARE(rig.delivered(), (QList<QByteArray>{"633333333", "644444444"}));
     }
 
     // A browser service takes one recipient at a time: it says so and nothing opens.

@@ -33,12 +33,16 @@ expect() {
     fi
 }
 
-expect "--dir --help --version accounts contacts log passwords points send services update" tarvelo-cli ""
+expect "--dir --help --version accounts contacts groups log passwords points send services update" tarvelo-cli ""
 expect "send services" tarvelo-cli --dir /tmp s
 expect "--dir" tarvelo-cli --d
 expect "--all" tarvelo-cli services --a
 expect "--beta --check --download" tarvelo-cli update --
 expect "--export --import" tarvelo-cli contacts --
+expect "--delete --set" tarvelo-cli groups --
+# A group's name and its members are free text; after them the options come back.
+expect "" tarvelo-cli groups --set A
+expect "--delete --set" tarvelo-cli groups --set Amigos 612345678 --
 expect "--account --service --user" tarvelo-cli accounts --
 expect "--to-file --to-keyring" tarvelo-cli passwords --to
 expect "--schedule --sender --service" tarvelo-cli --dir /tmp send --message "hola --s" --s
@@ -58,11 +62,21 @@ expect 'Correo\ Orange' tarvelo-cli send --service '"Corr'
 expect "SMS.ac SMSya" tarvelo-cli send --to 612345678 --service SMS
 expect "" tarvelo-cli send --service Inexistente
 
+# Group names come from `groups` of the data folder; a name with a blank comes escaped.
+"$cli" groups --set Amigos 612345678 >/dev/null
+"$cli" groups --set "Mis compis" 622222222 >/dev/null
+expect 'Amigos Mis\ compis' tarvelo-cli send --group ""
+expect 'Mis\ compis' tarvelo-cli send --group Mi
+
 # Folders for --dir, files for the file options.
 mkdir -p "$scratch/sub1" "$scratch/sub2"
 touch "$scratch/subfichero.csv"
 expect "$scratch/sub1 $scratch/sub2" tarvelo-cli --dir "$scratch/su"
 expect "$scratch/sub1 $scratch/sub2 $scratch/subfichero.csv" tarvelo-cli contacts --import "$scratch/su"
+# send --to-file names a file; passwords --to-file takes nothing.
+expect "$scratch/sub1 $scratch/sub2 $scratch/subfichero.csv" tarvelo-cli send --to-file "$scratch/su"
+expect "" tarvelo-cli passwords --to-file "$scratch/su"
+expect "--account --group --message --schedule --sender --service --timeout --to --to-file --yes" tarvelo-cli send --to 6 --group G --
 
 [ "$failures" -eq 0 ] || { echo "$failures completion(s) wrong"; exit 1; }
 echo "completion: all cases right"

@@ -59,6 +59,23 @@ void AgendaModel::removeAt(int row) {
     endRemoveRows();
 }
 
+void AgendaModel::removeAll(const QList<int>& rows) {
+    // From the end, one block of neighbouring rows at a time: a whole book selected goes in one step.
+    qsizetype i = rows.size() - 1;
+    while (i >= 0) {
+        const int last = rows.at(i);
+        int first = last;
+        while (i > 0 && rows.at(i - 1) == first - 1)
+            first = rows.at(--i);
+        --i;
+        if (first < 0 || last >= m_rows.size())
+            continue;
+        beginRemoveRows(QModelIndex(), first, last);
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+    }
+}
+
 void AgendaModel::reload() {
     beginResetModel();
     endResetModel();

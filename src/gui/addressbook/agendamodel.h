@@ -19,6 +19,8 @@ public:
     // Puts the row at its place in the name order; returns its index.
     int addSorted(AgendaRow row);
     void removeAt(int row);
+    // rows: distinct, in increasing order.
+    void removeAll(const QList<int>& rows);
     // The rows were replaced as a whole.
     void reload();
 

@@ -14,7 +14,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
 
 // The tool bar's pictures live in the static windows library.
 static void initAgendaResources() {
@@ -29,6 +34,29 @@ QByteArray b(const QString& text) {
     return Cp1252::fromUnicode(text);
 }
 
+// The keys that move or widen the selection in the list, as a click does.
+bool selectsRows(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::SelectAll))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A contact as the recipient field shows it completed; a contact without a name is its number.
+QByteArray asRecipient(const AgendaRow& row) {
+    return row.Name.isEmpty() ? row.number() : row.number() + " (" + row.Name + ")";
+}
+
 } // namespace
 
 TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
@@ -38,7 +66,7 @@ TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(389, 375);
+    setFixedSize(630, 375);
 
     const struct {
         QAction* action;
@@ -68,6 +96,14 @@ TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
     ui->LstAg->setPalette(palette);
     // A click on the empty part of the list counts too: it leaves no row selected.
     ui->LstAg->viewport()->installEventFilter(this);
+    ui->LstAg->installEventFilter(this);
+    connect(ui->LstAg->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFrmAgenda::updateSelectionButtons);
+    // A reset clears the selection without saying so.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFrmAgenda::updateSelectionButtons);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFrmAgenda::updateSelectionButtons);
+    connect(ui->LstGrupos, &QListWidget::itemSelectionChanged, this, &TFrmAgenda::showMembers);
+    connect(ui->LstMiembros, &QListWidget::itemSelectionChanged, this, &TFrmAgenda::updateSelectionButtons);
 
     connect(ui->LstAg, &QAbstractItemView::doubleClicked, this, &TFrmAgenda::LstAgDblClick);
     connect(ui->BtnAddAg, &QAction::triggered, this, &TFrmAgenda::BtnAddAgClick);
@@ -77,7 +113,15 @@ TFrmAgenda::TFrmAgenda(SmsEngine& engine, Session& session, QWidget* parent)
     connect(ui->BtnGuardarAg, &QAction::triggered, this, &TFrmAgenda::BtnGuardarAgClick);
     connect(ui->BtnImportarAg, &QAction::triggered, this, &TFrmAgenda::BtnImportarAgClick);
     connect(ui->BtnExportarAg, &QAction::triggered, this, &TFrmAgenda::BtnExportarAgClick);
+    connect(ui->BtnEnviarSelAg, &QPushButton::clicked, this, &TFrmAgenda::BtnEnviarSelAgClick);
+    connect(ui->BtnNuevoGrupo, &QPushButton::clicked, this, &TFrmAgenda::BtnNuevoGrupoClick);
+    connect(ui->BtnRenombrarGrupo, &QPushButton::clicked, this, &TFrmAgenda::BtnRenombrarGrupoClick);
+    connect(ui->BtnBorrarGrupo, &QPushButton::clicked, this, &TFrmAgenda::BtnBorrarGrupoClick);
+    connect(ui->BtnAnadirMiembros, &QPushButton::clicked, this, &TFrmAgenda::BtnAnadirMiembrosClick);
+    connect(ui->BtnQuitarMiembros, &QPushButton::clicked, this, &TFrmAgenda::BtnQuitarMiembrosClick);
+    connect(ui->BtnEnviarGrupo, &QPushButton::clicked, this, &TFrmAgenda::BtnEnviarGrupoClick);
     setSelectionButtons(false);
+    showGroups();
 }
 
 TFrmAgenda::~TFrmAgenda() = default;
@@ -88,8 +132,20 @@ QWidget* TFrmAgenda::dialogParent() {
 }
 
 int TFrmAgenda::selectedRow() const {
-    const QModelIndexList rows = ui->LstAg->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    // With several rows selected, the one clicked last.
+    const QList<int> rows = selectedRows();
+    const int current = ui->LstAg->selectionModel()->currentIndex().row();
+    if (rows.contains(current))
+        return current;
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> TFrmAgenda::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : ui->LstAg->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void TFrmAgenda::setSelectionButtons(bool enabled) {
@@ -102,6 +158,7 @@ void TFrmAgenda::showEvent(QShowEvent* event) {
     m_model->reload();
     QDialog::showEvent(event);
     setSelectionButtons(false);
+    showGroups();
     ui->TextNombreAg->setFocus();
 }
 
@@ -115,6 +172,8 @@ void TFrmAgenda::FormClose() {
 }
 
 bool TFrmAgenda::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->LstAg && event->type() == QEvent::KeyRelease && selectsRows(static_cast<QKeyEvent*>(event)))
+        LstAgClick();
     if (watched == ui->LstAg->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const bool onRow = ui->LstAg->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
@@ -139,6 +198,9 @@ void TFrmAgenda::LstAgClick() {
     ui->TextTelefAg->setText(Cp1252::toUnicode(r.number()));
     ui->TextInfo->setText(Cp1252::toUnicode(r.info()));
     setSelectionButtons(true);
+    // Replacing works on one contact: with several selected it would be unclear which one the fields replace.
+    if (selectedRows().size() > 1)
+        ui->BtnEditAg->setEnabled(false);
 }
 
 void TFrmAgenda::LstAgDblClick() {
@@ -173,10 +235,14 @@ void TFrmAgenda::BtnEditAgClick() {
 }
 
 void TFrmAgenda::BtnDelAgClick() {
-    const int row = selectedRow();
-    if (row < 0)
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
         return;
-    removeRow(row);
+    if (rows.size() > 1 &&
+        !Dialogs::question(this, QStringLiteral("¿Eliminar los %1 contactos seleccionados?").arg(rows.size())))
+        return;
+    m_model->removeAll(rows);
+    ui->LstAg->clearSelection();
     LstAgClick();
 }
 
@@ -233,6 +299,153 @@ void TFrmAgenda::BtnExportarAgClick() {
         Dialogs::message(dialogParent(),
                          QStringLiteral("No se puede crear el archivo \"%1\"").arg(QDir::toNativeSeparators(path)),
                          QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
+}
+
+void TFrmAgenda::updateSelectionButtons() {
+    const bool contacts = ui->LstAg->selectionModel()->hasSelection();
+    const bool group = chosenGroup() >= 0;
+    ui->BtnEnviarSelAg->setEnabled(contacts);
+    ui->BtnRenombrarGrupo->setEnabled(group);
+    ui->BtnBorrarGrupo->setEnabled(group);
+    ui->BtnEnviarGrupo->setEnabled(group);
+    ui->BtnAnadirMiembros->setEnabled(group && contacts);
+    ui->BtnQuitarMiembros->setEnabled(group && !ui->LstMiembros->selectedItems().isEmpty());
+}
+
+void TFrmAgenda::BtnEnviarSelAgClick() {
+    const AgendaRows& book = m_engine.profile().agenda;
+    QList<QByteArray> recipients;
+    for (int row : selectedRows())
+        recipients << asRecipient(book.at(row));
+    if (recipients.isEmpty())
+        return;
+    Q_EMIT sendTo(recipients.join("; "));
+    accept();
+}
+
+int TFrmAgenda::chosenGroup() const {
+    // The list shows the groups in their order.
+    const QListWidgetItem* item = ui->LstGrupos->currentItem();
+    return item && item->isSelected() ? ui->LstGrupos->currentRow() : -1;
+}
+
+void TFrmAgenda::showGroups(const QByteArray& chosen) {
+    const GroupList& groups = m_engine.profile().groups;
+    {
+        const QSignalBlocker blocker(ui->LstGrupos);
+        ui->LstGrupos->clear();
+        for (const Group& g : groups)
+            ui->LstGrupos->addItem(Cp1252::toUnicode(g.name));
+        const int at = chosen.isEmpty() ? -1 : Groups::Find(groups, chosen);
+        ui->LstGrupos->setCurrentRow(at);
+    }
+    // A file that could not be read is left as it is: its groups are not to be replaced by others.
+    ui->GroupBoxGrupos->setEnabled(!m_session.groupsKept());
+    showMembers();
+}
+
+void TFrmAgenda::showMembers() {
+    ui->LstMiembros->clear();
+    const int at = chosenGroup();
+    if (at >= 0) {
+        for (const QByteArray& m : m_engine.profile().groups.at(at).members)
+            ui->LstMiembros->addItem(Cp1252::toUnicode(m));
+    }
+    updateSelectionButtons();
+}
+
+bool TFrmAgenda::askGroupName(const QString& caption, QByteArray& name, int own) {
+    QString typed = Cp1252::toUnicode(name);
+    for (;;) {
+        if (!Dialogs::input(this, caption, QStringLiteral("Nombre del grupo:"), typed))
+            return false;
+        const QString trimmed = typed.trimmed();
+        name = b(trimmed);
+        const int other = Groups::Find(m_engine.profile().groups, name);
+        QString problem;
+        if (trimmed.isEmpty())
+            problem = QStringLiteral("El nombre del grupo no puede estar vacío");
+        else if (!Cp1252::unrepresentable(trimmed).isEmpty())
+            problem = QStringLiteral("El nombre del grupo tiene caracteres que no se pueden guardar");
+        else if (!Groups::UsableName(name))
+            problem = QStringLiteral("El nombre del grupo no puede llevar «;» ni «,»");
+        else if (other >= 0 && other != own)
+            problem = QStringLiteral("Ya hay un grupo llamado %1").arg(trimmed);
+        if (problem.isEmpty())
+            return true;
+        Dialogs::message(this, problem, QStringLiteral("Tarvelo"), Dialogs::Icon::Warning);
+    }
+}
+
+void TFrmAgenda::BtnNuevoGrupoClick() {
+    QByteArray name;
+    if (!askGroupName(QStringLiteral("Nuevo grupo"), name, -1))
+        return;
+    GroupList& groups = m_engine.profile().groups;
+    groups.append(Group{name, {}});
+    Groups::SortByName(groups);
+    showGroups(name);
+}
+
+void TFrmAgenda::BtnRenombrarGrupoClick() {
+    const int at = chosenGroup();
+    if (at < 0)
+        return;
+    GroupList& groups = m_engine.profile().groups;
+    QByteArray name = groups.at(at).name;
+    if (!askGroupName(QStringLiteral("Renombrar grupo"), name, at))
+        return;
+    groups[at].name = name;
+    Groups::SortByName(groups);
+    showGroups(name);
+}
+
+void TFrmAgenda::BtnBorrarGrupoClick() {
+    const int at = chosenGroup();
+    if (at < 0)
+        return;
+    GroupList& groups = m_engine.profile().groups;
+    if (!Dialogs::question(this, QStringLiteral("¿Borrar el grupo %1?").arg(Cp1252::toUnicode(groups.at(at).name))))
+        return;
+    groups.removeAt(at);
+    showGroups();
+}
+
+void TFrmAgenda::BtnAnadirMiembrosClick() {
+    const int at = chosenGroup();
+    if (at < 0)
+        return;
+    QList<QByteArray>& members = m_engine.profile().groups[at].members;
+    const AgendaRows& book = m_engine.profile().agenda;
+    for (int row : selectedRows()) {
+        // A contact without a name joins by its number.
+        const QByteArray member = book.at(row).Name.isEmpty() ? book.at(row).number() : book.at(row).Name;
+        if (!member.isEmpty() && !members.contains(member))
+            members.append(member);
+    }
+    showMembers();
+}
+
+void TFrmAgenda::BtnQuitarMiembrosClick() {
+    const int at = chosenGroup();
+    if (at < 0)
+        return;
+    QList<int> rows;
+    for (const QListWidgetItem* item : ui->LstMiembros->selectedItems())
+        rows << ui->LstMiembros->row(item);
+    std::sort(rows.begin(), rows.end());
+    QList<QByteArray>& members = m_engine.profile().groups[at].members;
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        members.removeAt(*it);
+    showMembers();
+}
+
+void TFrmAgenda::BtnEnviarGrupoClick() {
+    const int at = chosenGroup();
+    if (at < 0)
+        return;
+    Q_EMIT sendTo(m_engine.profile().groups.at(at).name);
+    accept();
 }
 
 void TFrmAgenda::applyColors(unsigned back, unsigned text) {

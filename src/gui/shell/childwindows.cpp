@@ -45,6 +45,7 @@ TFrmAgenda* ChildWindows::agenda() {
     if (!m_agenda) {
         m_agenda = painted(new TFrmAgenda(m_engine, m_session, m_owner));
         connect(m_agenda, &TFrmAgenda::numberChosen, this, &ChildWindows::contactChosen);
+        connect(m_agenda, &TFrmAgenda::sendTo, this, &ChildWindows::recipientsChosen);
     }
     return m_agenda;
 }

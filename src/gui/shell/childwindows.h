@@ -51,6 +51,7 @@ Q_SIGNALS:
     void useProxyChanged();
     void historialClosed();
     void contactChosen(const QByteArray& number);
+    void recipientsChosen(const QByteArray& recipients);
     void logRowReused(const QByteArray& message, const QByteArray& recipient);
 
 private:

@@ -238,6 +238,15 @@ void TFrmSms::connectChildWindows() {
         m_recipient->choose(number);
         ui->TxtMensaje->setFocus();
     });
+    // "Enviar a los seleccionados" and "Enviar al grupo": the list goes into the field and is sent, unless there is
+    // no message yet to send.
+    connect(m_windows, &ChildWindows::recipientsChosen, this, [this](const QByteArray& recipients) {
+        m_recipient->reuse(recipients, false);
+        if (messageText().isEmpty())
+            ui->TxtMensaje->setFocus();
+        else
+            BotonEnviarClick();
+    });
     connect(m_windows, &ChildWindows::logRowReused, this,
             [this](const QByteArray& message, const QByteArray& recipient) {
                 m_message->setText(message);
@@ -386,6 +395,8 @@ void TFrmSms::LeerConfig() {
         Dialogs::message(this, problem, QStringLiteral("Tarvelo"), dialogIcon(Icon::Warning));
     if (!m_session.logMessage().isEmpty())
         Dialogs::message(this, m_session.logMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
+    if (!m_session.groupsMessage().isEmpty())
+        Dialogs::message(this, m_session.groupsMessage(), QStringLiteral("Tarvelo"), Dialogs::Icon::Error);
     rebuildAbbreviationTable();
     applyOptions();
 }
