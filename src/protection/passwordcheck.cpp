@@ -5,6 +5,7 @@
 #include "protection/criptografia.h"
 
 #include <QList>
+#include <QMessageAuthenticationCode>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -19,6 +20,10 @@ constexpr int kHashBytes = 32;
 constexpr int kMaxIterations = 10000000;
 
 QByteArray derive(const QByteArray& password, const QByteArray& salt, int iterations) {
+    // One iteration of one block is HMAC(password, salt || 00 00 00 01): done without starting OpenSSL, which
+    // would cost every start without a program password more than all its other work on the files.
+    if (iterations == 1)
+        return QMessageAuthenticationCode::hash(salt + QByteArray("\0\0\0\1", 4), password, QCryptographicHash::Sha256);
     QByteArray hash(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,

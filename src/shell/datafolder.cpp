@@ -4,14 +4,25 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 namespace {
 
 // Every file the program replaces through a temporary file; a file added later joins this list.
 const char* const kSavedFiles[] = {"config.ini", "ConfigBackup.ini", "Abreviaturas.ini", "AbreviaturasBackup.ini",
-                                   "Agenda.ini", "log.log",          "logbackup.log"};
+                                   "Agenda.ini", "Grupos.ini",       "log.log",          "logbackup.log"};
+
+// A save's temporary name: the file's name, a dot and six letters or digits.
+bool isLeftoverOf(const QString& candidate, const QString& base) {
+    if (candidate.size() != base.size() + 7 || !candidate.startsWith(base) || candidate.at(base.size()) != u'.')
+        return false;
+    for (qsizetype i = base.size() + 1; i < candidate.size(); ++i) {
+        const char16_t c = candidate.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -54,16 +65,15 @@ QString DataFolderProblem(const QString& dataDir) {
 }
 
 QStringList RemoveLeftoverSaves(const QString& dataDir) {
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     QStringList removed;
     QDir dir(dataDir);
-    for (const char* name : kSavedFiles) {
-        const QString base = QString::fromLatin1(name);
-        const QStringList candidates = dir.entryList({base + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-        for (const QString& candidate : candidates) {
-            if (candidate.startsWith(base) && suffix.match(candidate.mid(base.size())).hasMatch() &&
-                dir.remove(candidate))
+    // One listing of the folder: this runs at every start.
+    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden)) {
+        for (const char* name : kSavedFiles) {
+            if (isLeftoverOf(candidate, QString::fromLatin1(name)) && dir.remove(candidate)) {
                 removed << candidate;
+                break;
+            }
         }
     }
     return removed;

@@ -280,6 +280,19 @@ private Q_SLOTS:
         QVERIFY(none.startsWith("PBKDF2-SHA256$1$"));
         QCOMPARE(MakeVerifier(NoPasswordKey()), none);
         QCOMPARE(CheckVerifier(none, NoPasswordKey()), VerifierCheck::Match);
+        // Its one iteration is computed without OpenSSL, and still is PBKDF2: a verifier OpenSSL made, with any
+        // salt, checks the same.
+        for (const QByteArray& salt : {QByteArray(16, '\0'), QByteArray("0123456789abcdef")}) {
+            QByteArray byOpenSsl(32, '\0');
+            QCOMPARE(PKCS5_PBKDF2_HMAC(NoPasswordKey().constData(), int(NoPasswordKey().size()),
+                                       reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 1,
+                                       EVP_sha256(), 32, reinterpret_cast<unsigned char*>(byOpenSsl.data())),
+                     1);
+            const QByteArray made = "PBKDF2-SHA256$1$" + salt.toBase64() + '$' + byOpenSsl.toBase64();
+            if (salt == QByteArray(16, '\0'))
+                QCOMPARE(none, made);
+            QCOMPARE(CheckVerifier(made, NoPasswordKey()), VerifierCheck::Match);
+        }
         // A cheap verifier never stands for a real password, even one made for it.
         const QList<QByteArray> parts = none.split('$');
         const QByteArray salt = QByteArray::fromBase64(parts[2]);

@@ -89,6 +89,25 @@ private Q_SLOTS:
         qInfo("%d of 20 kills left temporary files behind", cutWithLeftovers);
     }
 
+    // Only a save's temporary files go: the saved file's name, a dot and six letters or digits.
+    void leftoversRemovedAndOthersKept() {
+        TempDataDir dir;
+        const QStringList gone = {QStringLiteral("config.ini.Ab12Cd"), QStringLiteral("Grupos.ini.zzzzzz"),
+                                  QStringLiteral("log.log.000000"), QStringLiteral("Agenda.ini.QWERTY")};
+        const QStringList kept = {QStringLiteral("config.ini"),         QStringLiteral("config.ini.abc"),
+                                  QStringLiteral("config.ini.abcdefg"), QStringLiteral("config.ini.ab-cd_"),
+                                  QStringLiteral("notas.txt.abcdef"),   QStringLiteral("xconfig.ini.abcdef")};
+        for (const QString& name : gone + kept)
+            QVERIFY(writeFile(dir.file(name), "x"));
+        QStringList removed = RemoveLeftoverSaves(dir.path());
+        removed.sort();
+        QStringList expected = gone;
+        expected.sort();
+        QCOMPARE(removed, expected);
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
+    }
+
     // A full disk, as a file size limit: the save fails, says so, and the old file stays whole. The sizes stay
     // below the write buffer, so that the error shows only when the buffer is flushed.
     void saveBeyondTheFileSizeLimitFailsWhole() {

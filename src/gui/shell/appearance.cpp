@@ -4,11 +4,76 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <array>
+#include <map>
+
+namespace {
+
+// The program's icons from their bitmaps at 16, 24, 32 and 48 pixels, each read as PNG when a size of it is first
+// drawn: no image or icon plugin is loaded and nothing is decoded before it is shown.
+class PngIconEngine : public QIconEngine {
+public:
+    explicit PngIconEngine(QString name) : m_name(std::move(name)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int want = qMax(size.width(), size.height());
+        int pick = kSizes.back();
+        for (int s : kSizes) {
+            if (s >= want) {
+                pick = s;
+                break;
+            }
+        }
+        QPixmap& cached = m_pixmaps[pick];
+        if (cached.isNull())
+            cached.load(QStringLiteral(":/icons/%1-%2.png").arg(m_name).arg(pick), "PNG");
+        QPixmap result = cached.size() == size || cached.isNull()
+                             ? cached
+                             : cached.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && !result.isNull()) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            result = QApplication::style()->generatedIconPixmap(mode, result, &option);
+        }
+        return result;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap p = pixmap(rect.size() * ratio, mode, state);
+        p.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, p);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = qMin(qMin(size.width(), size.height()), kSizes.back());
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int s : kSizes)
+            sizes << QSize(s, s);
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new PngIconEngine(m_name); }
+    QString key() const override { return QStringLiteral("tarvelo-png"); }
+
+private:
+    static constexpr std::array<int, 4> kSizes{16, 24, 32, 48};
+    QString m_name;
+    std::map<int, QPixmap> m_pixmaps;
+};
+
+} // namespace
 
 namespace Appearance {
 
@@ -65,6 +130,10 @@ unsigned backgroundOf(const QWidget* w) {
 
 unsigned textOf(const QWidget* w) {
     return fromQColor(w->palette().color(QPalette::Active, QPalette::Text));
+}
+
+QIcon icon(const QString& name) {
+    return QIcon(new PngIconEngine(name));
 }
 
 void maskPassword(QWidget* w) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -26,6 +27,10 @@ unsigned textOf(const QWidget* widget);
 bool takesScheme(const QWidget* widget);
 // Paints every direct child of parent that takes the scheme.
 void paintChildren(QWidget* parent, unsigned background, unsigned text);
+
+// One of the program's own icons ("tarvelo", "borrar", "configurar", "tray1".."tray3") from its bitmaps at each size,
+// read as PNG: no image or icon plugin is loaded for it, which keeps them off the start.
+QIcon icon(const QString& name);
 
 // Password fields show "*" for each character.
 void maskPassword(QWidget* lineEdit);

@@ -153,9 +153,9 @@ void TFrmSms::setUpFields() {
     ui->StatusBar->addWidget(status, 1);
     ui->StatusBar->setFixedHeight(17);
 
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tarvelo.svg")));
-    ui->ToolButton3->setIcon(QIcon(QStringLiteral(":/icons/borrar.svg")));
-    ui->BotonConfig->setIcon(QIcon(QStringLiteral(":/icons/configurar.svg")));
+    setWindowIcon(Appearance::icon(QStringLiteral("tarvelo")));
+    ui->ToolButton3->setIcon(Appearance::icon(QStringLiteral("borrar")));
+    ui->BotonConfig->setIcon(Appearance::icon(QStringLiteral("configurar")));
 
     auto* popupBorrar = new QMenu(this);
     popupBorrar->setObjectName(QStringLiteral("PopupBorrar"));
@@ -335,11 +335,15 @@ void TFrmSms::MenuSalirClick() {
 }
 
 void TFrmSms::MenuOnTopClick() {
+    keepOnTop();
+    CambiarColorFondo(m_engine.options().ColorFondo, m_engine.options().ColorLetra);
+}
+
+void TFrmSms::keepOnTop() {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, ui->MenuOnTop->isChecked());
     if (visible)
         show();
-    CambiarColorFondo(m_engine.options().ColorFondo, m_engine.options().ColorLetra);
 }
 
 void TFrmSms::MenuHistorialClick() {
@@ -411,7 +415,7 @@ void TFrmSms::applyOptions() {
     ui->MenuIcono->setChecked(o.Tray);
     MenuIconoClick();
     ui->MenuOnTop->setChecked(o.SiempreVisible);
-    MenuOnTopClick();
+    keepOnTop(); // the colours follow once below
     m_servicesMenu->sync();
     CambiarColorFondo(o.ColorFondo, o.ColorLetra);
     if (TFrmConfiguracion* config = m_windows->builtConfiguracion())

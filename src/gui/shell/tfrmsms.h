@@ -146,6 +146,7 @@ private:
     void LeerConfig();
     void applyOptions();
     void syncView();
+    void keepOnTop(); // "Siempre visible" as its menu item says
     void syncHistory();
     SendRequest request(bool pointsOnly) const;
     void TxtTelefKeyDown(QKeyEvent* event);

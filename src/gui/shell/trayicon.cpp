@@ -1,5 +1,7 @@
 #include "trayicon.h"
 
+#include "appearance.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
@@ -8,8 +10,9 @@
 
 namespace {
 
+// The still frame is the program's icon.
 QIcon frame(int n) {
-    return QIcon(QStringLiteral(":/icons/tray%1.svg").arg(n));
+    return Appearance::icon(n == 0 ? QStringLiteral("tarvelo") : QStringLiteral("tray%1").arg(n));
 }
 
 } // namespace
