@@ -100,6 +100,9 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     initResources();
     // The program's font belongs to the whole application, so that every window keeps it under a skin.
     QApplication::setFont(Appearance::programFont());
+    // Stage 1 of the settings: the skin is in place before the first control exists, so that none is styled twice.
+    const bool askPassword = m_session.begin();
+    m_engine.options().Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_session.skin())));
     ui->setupUi(this);
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     startProgram = [](const QString& program, const QStringList& arguments) {
@@ -123,7 +126,7 @@ TFrmSms::TFrmSms(const QString& dataDir, ConnectionFactory factory, QWidget* par
     ui->centralwidget->setFixedSize(415, 137);
     setFixedSize(415, ui->Menus->sizeHint().height() + 137 + 17);
 
-    FormCreate();
+    FormCreate(askPassword);
     if (accessGranted()) {
         m_tray = new TrayIcon(this, {ui->MenuWeb, ui->MenuForo, ui->Nosabesusarme});
         connect(m_tray, &TrayIcon::openRequested, this, &TFrmSms::PopupAbrirClick);
@@ -264,10 +267,8 @@ void TFrmSms::connectChildWindows() {
     });
 }
 
-void TFrmSms::FormCreate() {
-    // Stage 1 of the settings and the start-up password check.
-    const bool askPassword = m_session.begin();
-    m_engine.options().Skin = Cp1252::fromUnicode(Appearance::applySkin(u(m_session.skin())));
+void TFrmSms::FormCreate(bool askPassword) {
+    // The start-up password check.
     if (askPassword) {
         TfrmPass prompt(m_dataDir, protection());
         if (passwordPrompt)

@@ -139,7 +139,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(bool askPassword);
     void setUpFields();
     void connectActions();
     void connectChildWindows();
