@@ -160,17 +160,66 @@ bool foldedAt(const QByteArray& text, qsizetype at, const QByteArray& needle) {
     return true;
 }
 
+// The other byte that folds to a lower-case byte (its capital), or the byte itself when none does.
+const std::array<char, 256>& capitalTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c)
+            t[size_t(c)] = char(c);
+        const std::array<char, 256>& lower = lowerTable();
+        for (int c = 0; c < 256; ++c) {
+            const auto l = static_cast<unsigned char>(lower[size_t(c)]);
+            if (l != c)
+                t[l] = char(c);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Where the lower-case needle first stands in text from `from` on, letter case aside; -1 for none. Pages are
-// searched in place: lower-casing a copy of a whole page for every field cost more than the rest of a send.
+// searched in place: lower-casing a copy of a whole page for every field cost more than the rest of a send. The
+// needle's first byte without a capital ("=" of "name=") is looked for with memchr, which passes over the page's
+// many letters at once; a needle of letters only has its first byte looked for in both forms.
 qsizetype indexOfFolded(const QByteArray& text, const QByteArray& needle, qsizetype from) {
     if (needle.isEmpty())
         return from <= text.size() ? from : -1;
-    const std::array<char, 256>& lower = lowerTable();
-    const char first = needle.at(0);
     const char* p = text.constData();
-    for (qsizetype i = qMax<qsizetype>(0, from); i + needle.size() <= text.size(); ++i) {
-        if (lower[static_cast<unsigned char>(p[i])] == first && foldedAt(text, i, needle))
-            return i;
+    const qsizetype last = text.size() - needle.size(); // the last position the needle fits at
+    const std::array<char, 256>& capital = capitalTable();
+    qsizetype anchor = 0;
+    while (anchor < needle.size() && capital[static_cast<unsigned char>(needle.at(anchor))] != needle.at(anchor))
+        ++anchor;
+    if (anchor < needle.size()) {
+        const char c = needle.at(anchor);
+        for (qsizetype i = qMax<qsizetype>(0, from); i <= last;) {
+            const void* hit = std::memchr(p + i + anchor, c, size_t(last - i + 1));
+            if (!hit)
+                return -1;
+            const qsizetype at = static_cast<const char*>(hit) - p - anchor;
+            if (foldedAt(text, at, needle))
+                return at;
+            i = at + 1;
+        }
+        return -1;
+    }
+    const char forms[2] = {needle.at(0), capital[static_cast<unsigned char>(needle.at(0))]};
+    qsizetype next[2] = {-2, -2}; // -2: not looked for yet; -1: none left
+    for (qsizetype i = qMax<qsizetype>(0, from); i <= last;) {
+        qsizetype at = -1;
+        for (int f = 0; f < 2; ++f) {
+            if (next[f] == -2 || (next[f] >= 0 && next[f] < i)) {
+                const void* hit = std::memchr(p + i, forms[f], size_t(last - i + 1));
+                next[f] = hit ? static_cast<const char*>(hit) - p : -1;
+            }
+            if (next[f] >= 0 && (at < 0 || next[f] < at))
+                at = next[f];
+        }
+        if (at < 0)
+            return -1;
+        if (foldedAt(text, at, needle))
+            return at;
+        i = at + 1;
     }
     return -1;
 }

@@ -250,6 +250,11 @@ void TestHttpFunctions::fieldValue_data() {
         << QByteArray("__VIEWSTATE") << QByteArray("dDwtMTI3OTMzNDM4NDs7Pg==");
     QTest::newRow("name in other case, value keeps case")
         << QByteArray("<INPUT NAME=\"Token\" VALUE=\"AbCd\">") << QByteArray("token") << QByteArray("AbCd");
+    QTest::newRow("both letter cases in turn, an accented capital")
+        << QByteArray("<input Name=\"x\" value=\"1\"><input NAME=\"y\" value=\"2\"><input nAME=\"\xC9l\" VALUE='3'>")
+        << QByteArray("\xE9l") << QByteArray("3");
+    QTest::newRow("the value at the very end")
+        << QByteArray("<input name=\"a\" VALUE=") << QByteArray("a") << QByteArray();
     QTest::newRow("single-quoted") << QByteArray("<input name='sid' value='a\"b'>") << QByteArray("sid")
                                    << QByteArray("a\"b");
     QTest::newRow("double-quoted keeps single quote")
