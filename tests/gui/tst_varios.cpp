@@ -156,6 +156,19 @@ private Q_SLOTS:
         QCOMPARE(rig.delivered(), (QList<QByteArray>{"633333333", "644444444"}));
     }
 
+    // The end of the program ends a send to several: no further send starts.
+    void endOfTheProgramStopsIt() {
+        Rig rig;
+        rig.w->engine().options().PausaEnvios = 600;
+        rig.field()->setText(QStringLiteral("611111111; 622222222"));
+        rig.send();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.column(1).value(0), QStringLiteral("enviado"), 20000);
+        rig.w->FormDestroy();
+        QVERIFY(!rig.w->batch().running());
+        QCOMPARE(rig.delivered(), QList<QByteArray>{"611111111"});
+        QCOMPARE(rig.column(1).value(1), QStringLiteral("pendiente"));
+    }
+
     // A browser service takes one recipient at a time: it says so and nothing opens.
     void browserServiceRefusesSeveral() {
         Rig rig;

@@ -460,6 +460,7 @@ void TFrmSms::FormDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
+    m_batch->stop(); // no further send of a send to several starts while the program ends
     if (!accessGranted())
         return;
     SaveAll();
