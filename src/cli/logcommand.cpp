@@ -56,7 +56,7 @@ int RunLog(const CliArgs& args) {
         return ExitRefused;
     }
     TerminalFrontend fe;
-    CliRun run(dataDir, fe, true);
+    CliRun run(dataDir, fe, false); // it sends nothing: no status to follow
     if (!run.open())
         return ExitRefused;
     if (!run.session().logMessage().isEmpty()) {
